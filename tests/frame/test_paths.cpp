@@ -11,10 +11,10 @@ using namespace brivo;
 
 TEST(Paths, SourceTreeRunUsesTreeRoot)
 {
-    ASSERT_FALSE(core::paths::je_pakirana_izvedba());
+    ASSERT_FALSE(core::je_pakirana_izvedba());
     const QString korijen = QFileInfo(test::izvorno_stablo()).canonicalFilePath();
-    EXPECT_EQ(core::paths::resursi_dir(), QDir::toNativeSeparators(korijen + QStringLiteral("/resources")));
-    EXPECT_EQ(core::paths::schema_putanja(), QDir::toNativeSeparators(korijen + QStringLiteral("/db/schema.sql")));
+    EXPECT_EQ(core::resursi_dir(), QDir::toNativeSeparators(korijen + QStringLiteral("/resources")));
+    EXPECT_EQ(core::schema_putanja(), QDir::toNativeSeparators(korijen + QStringLiteral("/db/schema.sql")));
 }
 
 TEST(Paths, DataFolderFollowsXdgDataHome)

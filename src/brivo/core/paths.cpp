@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace brivo::core::paths {
+namespace brivo::core {
 
 namespace {
 
@@ -48,4 +48,4 @@ QString schema_putanja()
     return QDir::toNativeSeparators(mapa_programa() + QStringLiteral("/db/schema.sql"));
 }
 
-}  // namespace brivo::core::paths
+}  // namespace brivo::core

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The program folder: what ships with the program and is only read.
-namespace brivo::core::paths {
+namespace brivo::core {
 
 // True only in a build made with the packaging marker (BRIVO_PAKIRANA_IZVEDBA).
 bool je_pakirana_izvedba();
@@ -15,4 +15,4 @@ QString resursi_dir();
 // Absolute path of db/schema.sql, by the same two rules as resursi_dir().
 QString schema_putanja();
 
-}  // namespace brivo::core::paths
+}  // namespace brivo::core
