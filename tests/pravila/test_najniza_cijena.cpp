@@ -153,9 +153,8 @@ TEST(NajnizaCijena, WindowAndCompleteness)
     EXPECT_EQ(za_novi_zapis(kratka, d(10, 10), u"Akcija"_s),
               (NajnizaCijena{iznos("10.00"), d(10, 10), d(10, 9), d(9, 10), false}));
     // the first segment starting exactly on the window's first day covers it
-    const auto od_10_9 = vremenska_crta({od_dana(1, d(10, 9), 10.00)});
-    EXPECT_TRUE(za_novi_zapis(od_10_9, d(10, 10), u""_s)->potpuno);
-    EXPECT_FALSE(za_novi_zapis(od_10_9, d(11, 10), u""_s)->potpuno);
+    EXPECT_TRUE(za_novi_zapis(vremenska_crta({od_dana(1, d(10, 9), 10.00)}), d(10, 10), u""_s)->potpuno);
+    EXPECT_FALSE(za_novi_zapis(vremenska_crta({od_dana(1, d(11, 9), 10.00)}), d(10, 10), u""_s)->potpuno);
 
     // a segment touching the window on one day counts in full
     auto s_cijenom_od = [](const QDate& druga) {
