@@ -10,10 +10,14 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "brivo/core/abeceda.h"
 #include "brivo/core/evidencija.h"
+#include "brivo/core/iznos.h"
 #include "brivo/core/logger.h"
 #include "brivo/core/paths.h"
 #include "brivo/core/podatkovna_mapa.h"
+#include "brivo/core/sat.h"
+#include "brivo/core/vrijeme.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -402,6 +406,7 @@ DatabaseManager::DatabaseManager(const QString& db_path) : _nit(std::this_thread
     try {
         sqlite3_busy_timeout(_conn, 5000);
         izvrsi_na(_conn, u"PRAGMA foreign_keys = ON"_s);
+        registriraj(_conn);
         _init_schema();
     } catch (...) {
         close();
