@@ -1,8 +1,9 @@
 #include "brivo/export/format_cjenika.h"
 
-#include <QLocale>
 #include <QMetaType>
 #include <QRegularExpression>
+
+#include "brivo/core/iznos.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -131,9 +132,7 @@ QString tekst_vrijednosti(const QVariant& vrijednost)
         return {};
     if (vrijednost.typeId() == QMetaType::Bool)
         return vrijednost.toBool() ? u"1"_s : u"0"_s;
-    if (je_realni_broj(vrijednost))
-        return QString::number(vrijednost.toDouble(), 'g', QLocale::FloatingPointShortest);
-    return vrijednost.toString();
+    return core::tekst_vrijednosti(vrijednost);
 }
 
 QString cijena(const QVariant& vrijednost)

@@ -34,7 +34,8 @@ QString samo_ean(const QVariant& vrijednost);
 QString barkod_bez_ean(const QVariant& vrijednost);
 
 // The text a record value stands for: decimal digits for an integer, the
-// shortest text that reads back as the same number for a floating-point value.
+// shortest text that reads back as the same number for a floating-point
+// value ("5.0", "4.29"), "1"/"0" for a truth value.
 QString tekst_vrijednosti(const QVariant& vrijednost);
 // True for a value that is there: not invalid, not null.
 bool ima_vrijednost(const QVariant& vrijednost);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "brivo/core/sat.h"
 #include "brivo/export/format_cjenika.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -93,7 +94,7 @@ QString generiraj_naziv_datoteke(const QVariantMap& prodajno_mjesto, qlonglong b
     if (oznaka.isEmpty())
         throw NazivDatotekeGreska(u"Nepoznata vrsta cjenika: '%1'"_s.arg(vrsta));
 
-    const QDateTime kada = vrijeme.has_value() ? *vrijeme : QDateTime::currentDateTime();
+    const QDateTime kada = vrijeme.has_value() ? *vrijeme : core::Sat::sada();
     const QString vremenska_oznaka = kada.toString(u"yyyyMMdd_HHmm"_s);
 
     QStringList dijelovi{ident};

@@ -1,5 +1,6 @@
 #include "brivo/export/xml_export.h"
 
+#include "brivo/core/sat.h"
 #include "brivo/export/datoteka_izvoza.h"
 #include "brivo/export/format_cjenika.h"
 
@@ -97,7 +98,7 @@ QByteArray xml_sadrzaj(const QString& vrsta, const QList<QVariantMap>& artikli, 
 {
     const QString redak = xml_redak(vrsta);
     const QList<Stupac> stupci = stupci_xml(vrsta);
-    const QDateTime sada = trenutak.isValid() ? trenutak : QDateTime::currentDateTime();
+    const QDateTime sada = trenutak.isValid() ? trenutak : core::Sat::sada();
 
     QString izlaz;
     izlaz.reserve(128 + artikli.size() * stupci.size() * 48);
