@@ -1,0 +1,250 @@
+#include "brivo/export/format_cjenika.h"
+
+#include <QMetaType>
+#include <QRegularExpression>
+
+#include "brivo/core/iznos.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace brivo::export_ {
+
+NepoznataVrstaCjenika::NepoznataVrstaCjenika(const QString& vrsta)
+    : core::Greska(u"Nepoznata vrsta cjenika: '%1'."_s.arg(vrsta))
+{
+}
+
+namespace {
+
+bool je_cijeli_broj(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool je_realni_broj(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+// Brings a decimal number given as text to exactly two places, a tie going to
+// the even digit; works on the digits, never on a binary floating-point value.
+// Empty when the text is no decimal number.
+QString dvije_decimale(const QString& ulaz)
+{
+    static const QRegularExpression broj(
+        u"^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"_s);
+    const auto m = broj.match(ulaz);
+    if (!m.hasMatch())
+        return {};
+    const QString cijeli = m.captured(2);
+    const QString razlomak = m.captured(3);
+    if (cijeli.isEmpty() && razlomak.isEmpty())
+        return {};
+    bool ok = true;
+    const qlonglong eksponent = m.captured(4).isEmpty() ? 0 : m.captured(4).toLongLong(&ok);
+    if (!ok || eksponent > 1000 || eksponent < -1000)
+        return {};
+
+    QString znamenke = cijeli + razlomak;
+    // Power of ten of the last digit.
+    qlonglong potencija = eksponent - razlomak.size();
+    if (potencija >= -2) {
+        znamenke += QString(potencija + 2, u'0');
+    } else {
+        const qsizetype odbaci = -2 - potencija;
+        if (odbaci > znamenke.size())
+            znamenke = QString(odbaci - znamenke.size(), u'0') + znamenke;
+        const QString ostatak = znamenke.right(odbaci);
+        znamenke.chop(odbaci);
+        if (znamenke.isEmpty())
+            znamenke = u"0"_s;
+        // Compare the dropped digits with one half.
+        int usporedba = 0;
+        if (ostatak.at(0) > u'5')
+            usporedba = 1;
+        else if (ostatak.at(0) < u'5')
+            usporedba = -1;
+        else
+            usporedba = ostatak.mid(1).contains(QRegularExpression(u"[1-9]"_s)) ? 1 : 0;
+        const bool neparna = (znamenke.back().unicode() - u'0') % 2 == 1;
+        if (usporedba > 0 || (usporedba == 0 && neparna)) {
+            qsizetype i = znamenke.size() - 1;
+            while (i >= 0 && znamenke.at(i) == u'9') {
+                znamenke[i] = u'0';
+                --i;
+            }
+            if (i < 0)
+                znamenke.prepend(u'1');
+            else
+                znamenke[i] = QChar(znamenke.at(i).unicode() + 1);
+        }
+    }
+    while (znamenke.size() < 3)
+        znamenke.prepend(u'0');
+    qsizetype vodece = 0;
+    while (vodece < znamenke.size() - 3 && znamenke.at(vodece) == u'0')
+        ++vodece;
+    znamenke = znamenke.mid(vodece);
+    const bool nula = !znamenke.contains(QRegularExpression(u"[1-9]"_s));
+    const QString predznak = (m.captured(1) == u"-"_s && !nula) ? u"-"_s : QString();
+    return predznak + znamenke.left(znamenke.size() - 2) + u'.' + znamenke.right(2);
+}
+
+QList<Stupac> izaberi(const QString& vrsta, std::optional<QString> Stupac::*naziv)
+{
+    const QList<Stupac>* popis = nullptr;
+    if (vrsta == u"proizvod"_s)
+        popis = &STUPCI_PROIZVODA;
+    else if (vrsta == u"usluga"_s)
+        popis = &STUPCI_USLUGA;
+    else
+        throw NepoznataVrstaCjenika(vrsta);
+    QList<Stupac> rezultat;
+    for (const Stupac& s : *popis)
+        if ((s.*naziv).has_value())
+            rezultat.append(s);
+    return rezultat;
+}
+
+}  // namespace
+
+bool ima_vrijednost(const QVariant& vrijednost)
+{
+    return vrijednost.isValid() && !vrijednost.isNull();
+}
+
+QString tekst_vrijednosti(const QVariant& vrijednost)
+{
+    if (!ima_vrijednost(vrijednost))
+        return {};
+    if (vrijednost.typeId() == QMetaType::Bool)
+        return vrijednost.toBool() ? u"1"_s : u"0"_s;
+    return core::tekst_vrijednosti(vrijednost);
+}
+
+QString cijena(const QVariant& vrijednost)
+{
+    if (!ima_vrijednost(vrijednost))
+        return {};
+    const QString t = tekst_vrijednosti(vrijednost);
+    if (t.isEmpty())
+        return {};
+    const QString r = dvije_decimale(t);
+    return r.isEmpty() ? t : r;
+}
+
+QString tekst(const QVariant& vrijednost)
+{
+    return tekst_vrijednosti(vrijednost);
+}
+
+QString tekst_ili_prazno(const QVariant& vrijednost)
+{
+    if (!ima_vrijednost(vrijednost))
+        return {};
+    if ((je_cijeli_broj(vrijednost) || je_realni_broj(vrijednost)) && vrijednost.toDouble() == 0.0)
+        return {};
+    return tekst_vrijednosti(vrijednost);
+}
+
+QString da_ne(const QVariant& vrijednost)
+{
+    if (!ima_vrijednost(vrijednost))
+        return u"NE"_s;
+    if (je_cijeli_broj(vrijednost) || je_realni_broj(vrijednost))
+        return vrijednost.toDouble() != 0.0 ? u"DA"_s : u"NE"_s;
+    return vrijednost.toString().isEmpty() ? u"NE"_s : u"DA"_s;
+}
+
+bool je_ean(const QString& kod)
+{
+    const qsizetype n = kod.size();
+    if (n != 8 && n != 13)
+        return false;
+    for (QChar c : kod)
+        if (c < u'0' || c > u'9')
+            return false;
+    int zbroj = 0;
+    for (qsizetype i = 0; i < n - 1; ++i) {
+        const int znamenka = kod.at(i).unicode() - u'0';
+        const bool tezina_tri = (n == 13) ? (i % 2 == 1) : (i % 2 == 0);
+        zbroj += znamenka * (tezina_tri ? 3 : 1);
+    }
+    const int kontrolna = (10 - zbroj % 10) % 10;
+    return kontrolna == kod.back().unicode() - u'0';
+}
+
+QString samo_ean(const QVariant& vrijednost)
+{
+    const QString kod = tekst_ili_prazno(vrijednost).trimmed();
+    return je_ean(kod) ? kod : QString();
+}
+
+QString barkod_bez_ean(const QVariant& vrijednost)
+{
+    const QString kod = tekst_ili_prazno(vrijednost).trimmed();
+    return je_ean(kod) ? QString() : kod;
+}
+
+const QList<Stupac> STUPCI_USLUGA = {
+    {u"naziv"_s, &tekst, u"Naziv usluge"_s, u"Naziv"_s},
+    {u"maloprodajna_cijena"_s, &cijena, u"Maloprodajna cijena"_s, u"MaloprodajnaCijena"_s},
+    {u"poseban_oblik_prodaje"_s, &da_ne, u"Poseban oblik prodaje (DA/NE)"_s, u"PosebanOblikProdaje"_s},
+    {u"sidrena_cijena"_s, &cijena, u"Bazna cijena"_s, u"BaznaCijena"_s},
+};
+
+const QList<Stupac> STUPCI_PROIZVODA = {
+    {u"naziv"_s, &tekst, u"Naziv"_s, u"Naziv"_s},
+    {u"sifra"_s, &tekst_ili_prazno, u"Šifra"_s, u"Sifra"_s},
+    {u"marka"_s, &tekst_ili_prazno, u"Marka"_s, u"Marka"_s},
+    {u"neto_kolicina"_s, &tekst_ili_prazno, u"Neto količina"_s, u"NetoKolicina"_s},
+    {u"jedinica_mjere"_s, &tekst_ili_prazno, u"Jedinica mjere"_s, u"JedinicaMjere"_s},
+    {u"maloprodajna_cijena"_s, &cijena, u"Maloprodajna cijena"_s, u"MaloprodajnaCijena"_s},
+    {u"poseban_oblik_prodaje"_s, &da_ne, u"Poseban oblik prodaje (DA/NE)"_s, u"PosebanOblikProdaje"_s},
+    {u"cijena_po_jedinici_mjere"_s, &cijena, u"Cijena za jedinicu mjere"_s, u"CijenaPoJedinici"_s},
+    {u"barkod"_s, &barkod_bez_ean, u"Barkod"_s, u"Barkod"_s},
+    {u"barkod"_s, &samo_ean, u"EAN barkod"_s, u"EANBarkod"_s},
+    {u"sidrena_cijena"_s, &cijena, u"Bazna cijena"_s, u"BaznaCijena"_s},
+};
+
+QString xml_redak(const QString& vrsta)
+{
+    if (vrsta == u"proizvod"_s)
+        return u"Proizvod"_s;
+    if (vrsta == u"usluga"_s)
+        return u"Usluga"_s;
+    throw NepoznataVrstaCjenika(vrsta);
+}
+
+QList<Stupac> stupci_csv(const QString& vrsta)
+{
+    return izaberi(vrsta, &Stupac::csv);
+}
+
+QList<Stupac> stupci_xml(const QString& vrsta)
+{
+    return izaberi(vrsta, &Stupac::xml);
+}
+
+QStringList zaglavlje_csv(const QString& vrsta)
+{
+    QStringList r;
+    for (const Stupac& s : stupci_csv(vrsta))
+        r.append(*s.csv);
+    return r;
+}
+
+}  // namespace brivo::export_
