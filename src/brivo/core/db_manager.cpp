@@ -1,5 +1,6 @@
 #include "brivo/core/db_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sqlite3.h>
@@ -409,7 +410,7 @@ QString tekst_ili_prazno(const QVariant& v)
     return v.toString();
 }
 
-std::optional<Iznos> _iznos(const QVariant& v)
+std::optional<Iznos> iznos_ili_none(const QVariant& v)
 {
     if (je_none(v))
         return std::nullopt;
@@ -429,7 +430,7 @@ bool _ista_cijena(const QVariantMap& a, const QVariantMap& b)
         tekst_ili_prazno(b.value(u"referentni_datum"_s)).left(10))
         return false;
     for (const QString& k : {u"sidrena_cijena"_s, u"maloprodajna_cijena"_s, u"cijena_po_jedinici_mjere"_s})
-        if (_iznos(a.value(k)) != _iznos(b.value(k)))
+        if (iznos_ili_none(a.value(k)) != iznos_ili_none(b.value(k)))
             return false;
     if (zastavica(a.value(u"poseban_oblik_prodaje"_s)) != zastavica(b.value(u"poseban_oblik_prodaje"_s)))
         return false;
@@ -1011,7 +1012,54 @@ QList<QVariantMap> DatabaseManager::dohvati_artikle_za_izvoz(const QString& vrst
             _sql_id_vazeceg_zapisa(u"ap.id"_s) +
             u" WHERE ap.prodajno_mjesto_id = ? AND a.vrsta = ? AND a.aktivan = 1 ORDER BY a.naziv COLLATE HR"_s,
         {dan.toString(Qt::ISODate), prodajno_mjesto_id, vrsta});
+    _dodaj_najnize_cijene(redovi, dan);
     return redovi;
+}
+
+void DatabaseManager::_dodaj_najnize_cijene(QList<QVariantMap>& artikli, const QDate& dan)
+{
+    QList<qsizetype> akcijski;
+    QSet<qint64> skup;
+    for (qsizetype i = 0; i < artikli.size(); ++i) {
+        if (zastavica(artikli.at(i).value(u"poseban_oblik_prodaje"_s))) {
+            akcijski.append(i);
+            skup.insert(artikli.at(i).value(u"artikl_poslovnica_id"_s).toLongLong());
+        }
+    }
+    if (akcijski.isEmpty())
+        return;
+    QList<qint64> veze(skup.begin(), skup.end());
+    std::sort(veze.begin(), veze.end());
+    // One read per batch of links keeps each statement within SQLite's limit of bound values.
+    constexpr qsizetype SERIJA = 500;
+    QMap<qint64, QList<QVariantMap>> povijest;
+    for (qsizetype od = 0; od < veze.size(); od += SERIJA) {
+        QStringList upitnici;
+        QVariantList p;
+        for (qsizetype i = od; i < std::min(od + SERIJA, veze.size()); ++i) {
+            upitnici.append(u"?"_s);
+            p.append(veze.at(i));
+        }
+        for (const QVariantMap& r :
+             _svi(u"SELECT * FROM povijest_cijena WHERE artikl_poslovnica_id IN (%1)"_s.arg(upitnici.join(u", "_s)), p))
+            povijest[r.value(u"artikl_poslovnica_id"_s).toLongLong()].append(r);
+    }
+    for (const qsizetype i : akcijski) {
+        QVariantMap& red = artikli[i];
+        const auto crta = vremenska_crta(povijest.value(red.value(u"artikl_poslovnica_id"_s).toLongLong()));
+        const auto pocetak = pocetak_posebnog_oblika(crta, dan);
+        QVariant najniza;
+        if (pocetak) {
+            if (const auto n = najniza_cijena_prije(crta, *pocetak))
+                najniza = QVariant::fromValue(*n);
+        }
+        red.insert(u"najniza_cijena_30"_s, najniza);
+    }
+}
+
+std::vector<Odsjecak> DatabaseManager::vremenska_crta_cijena(qint64 artikl_poslovnica_id)
+{
+    return vremenska_crta(_svi(u"SELECT * FROM povijest_cijena WHERE artikl_poslovnica_id = ?"_s, {artikl_poslovnica_id}));
 }
 
 QMap<qint64, QVariantMap> DatabaseManager::dohvati_cijene_na_dan(qint64 prodajno_mjesto_id,

@@ -16,6 +16,7 @@
 
 #include "brivo/core/greska.h"
 #include "brivo/core/iznos.h"
+#include "brivo/core/najniza_cijena.h"
 
 struct sqlite3;
 
@@ -244,6 +245,8 @@ public:
     // price valid on a day of every article of a point of sale.
     QList<QVariantMap> dohvati_artikle_za_izvoz(const QString& vrsta, qint64 prodajno_mjesto_id,
                                                 const std::optional<QDate>& na_dan = std::nullopt);
+    // The day segments of one link's whole history, announcements included.
+    std::vector<Odsjecak> vremenska_crta_cijena(qint64 artikl_poslovnica_id);
     QMap<qint64, QVariantMap> dohvati_cijene_na_dan(qint64 prodajno_mjesto_id,
                                                     const std::optional<QDate>& na_dan = std::nullopt);
 
@@ -278,6 +281,8 @@ protected:
 
     static qint64 _umetni_artikl(Kursor& cur, const QString& vrsta, const QString& naziv, const QVariantMap& polja);
     static qint64 _osiguraj_vezu(Kursor& cur, qint64 artikl_id, qint64 prodajno_mjesto_id);
+    // Adds najniza_cijena_30 (a NajnizaCijena, or empty) to the special-sale rows.
+    void _dodaj_najnize_cijene(QList<QVariantMap>& artikli, const QDate& dan);
     static qint64 _umetni_cijenu(Kursor& cur, qint64 artikl_poslovnica_id, const NovaCijena& cijena);
 
     void _init_schema();
