@@ -457,6 +457,8 @@ const QStringList DatabaseManager::_ARTIKL_POLJA_PROIZVOD = {u"sifra"_s, u"marka
                                                              u"neto_kolicina"_s};
 const QStringList DatabaseManager::_PRODAJNO_MJESTO_POLJA = {u"oblik_objekta"_s, u"adresa"_s,
                                                              u"oznaka_objekta"_s};
+const QStringList DatabaseManager::_DOPUNJIVA_POLJA = {u"sifra"_s, u"barkod"_s, u"marka"_s, u"jedinica_mjere"_s,
+                                                       u"neto_kolicina"_s};
 const QString DatabaseManager::_KLJUC_BROJ_POHRANE_ZA_SVA = u"broj_pohrane_za_sva_mjesta"_s;
 
 DatabaseManager::DatabaseManager(const QString& db_path) : _nit(std::this_thread::get_id())
@@ -1073,6 +1075,88 @@ QMap<qint64, QVariantMap> DatabaseManager::dohvati_cijene_na_dan(qint64 prodajno
               {dan.toString(Qt::ISODate), prodajno_mjesto_id}))
         cijene.insert(r.value(u"artikl_id"_s).toLongLong(), r);
     return cijene;
+}
+
+// ---------------------------------------------------------------- import
+
+namespace {
+
+QVariant obavezno(const QVariantMap& m, const QString& kljuc)
+{
+    const auto it = m.constFind(kljuc);
+    if (it == m.constEnd())
+        throw NedostajeKljuc(kljuc);
+    return it.value();
+}
+
+bool prazna_vrijednost(const QVariant& v)
+{
+    return je_none(v) || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
+}
+
+}  // namespace
+
+QVariantMap DatabaseManager::uvezi_artikle(qint64 prodajno_mjesto_id, const QList<QVariantMap>& stavke,
+                                           const QString& razlog_promjene, const QVariant& napomena,
+                                           const QVariant& vrijedi_od)
+{
+    int novi = 0;
+    int cijene = 0;
+    int dopunjeni = 0;
+    _cursor([&](Kursor& cur) {
+        for (const QVariantMap& stavka : stavke) {
+            const QVariant id = stavka.value(u"artikl_id"_s);
+            qint64 artikl_id = 0;
+            if (je_none(id)) {
+                const QVariantMap novi_artikl = stavka.value(u"novi_artikl"_s).toMap();
+                if (novi_artikl.isEmpty())
+                    throw NeispravnaVrijednost(u"Stavka uvoza nema ni postojeći ni novi artikl."_s);
+                const QString vrsta = obavezno(novi_artikl, u"vrsta"_s).toString();
+                const QString naziv = obavezno(novi_artikl, u"naziv"_s).toString();
+                QVariantMap polja;
+                for (auto it = novi_artikl.constBegin(); it != novi_artikl.constEnd(); ++it)
+                    if (it.key() != u"vrsta"_s && it.key() != u"naziv"_s && !prazna_vrijednost(it.value()))
+                        polja.insert(it.key(), it.value());
+                artikl_id = _umetni_artikl(cur, vrsta, naziv, polja);
+                ++novi;
+            } else {
+                artikl_id = id.toLongLong();
+                const auto artikl = cur.jedan(u"SELECT * FROM artikli WHERE id = ?"_s, {artikl_id});
+                if (!artikl)
+                    throw NeispravnaVrijednost(u"Artikl id=%1 ne postoji."_s.arg(artikl_id));
+                const QStringList dopunjiva = artikl->value(u"vrsta"_s).toString() == u"proizvod"_s
+                                                  ? _DOPUNJIVA_POLJA
+                                                  : QStringList{u"jedinica_mjere"_s};
+                const QVariantMap dopune = stavka.value(u"dopune"_s).toMap();
+                bool dopunjen = false;
+                // Column names come from the fixed list; the plan promised a fill-in
+                // exactly where the same emptiness rule holds.
+                for (const QString& polje : dopunjiva) {
+                    const QVariant vrijednost = dopune.value(polje);
+                    if (prazna_vrijednost(vrijednost) || !polje_prazno_za_dopunu(artikl->value(polje)))
+                        continue;
+                    cur.izvrsi(u"UPDATE artikli SET %1 = ? WHERE id = ?"_s.arg(polje), {vrijednost, artikl_id});
+                    dopunjen = dopunjen || cur.promijenjeno() > 0;
+                }
+                if (dopunjen)
+                    ++dopunjeni;
+            }
+            const QVariantMap cijena = stavka.value(u"cijena"_s).toMap();
+            if (cijena.isEmpty())
+                continue;
+            const qint64 veza = _osiguraj_vezu(cur, artikl_id, prodajno_mjesto_id);
+            _umetni_cijenu(cur, veza,
+                           {.referentni_datum = obavezno(cijena, u"referentni_datum"_s),
+                            .sidrena_cijena = obavezno(cijena, u"sidrena_cijena"_s),
+                            .maloprodajna_cijena = obavezno(cijena, u"maloprodajna_cijena"_s),
+                            .cijena_po_jedinici_mjere = cijena.value(u"cijena_po_jedinici_mjere"_s),
+                            .razlog_promjene = razlog_promjene,
+                            .napomena = napomena,
+                            .vrijedi_od = vrijedi_od});
+            ++cijene;
+        }
+    });
+    return {{u"novi_artikli"_s, novi}, {u"nove_cijene"_s, cijene}, {u"dopunjeni_artikli"_s, dopunjeni}};
 }
 
 // ---------------------------------------------------------------- configuration

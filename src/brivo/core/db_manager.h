@@ -250,6 +250,15 @@ public:
     QMap<qint64, QVariantMap> dohvati_cijene_na_dan(qint64 prodajno_mjesto_id,
                                                     const std::optional<QDate>& na_dan = std::nullopt);
 
+    // Writes a prepared import in one transaction, all or nothing. Each item
+    // (stavka_upisa) has artikl_id or novi_artikl, optional dopune (fill-ins
+    // for fields that polje_prazno_za_dopunu finds empty) and an optional
+    // cijena. Returns {novi_artikli, nove_cijene, dopunjeni_artikli}.
+    static const QStringList _DOPUNJIVA_POLJA;
+    QVariantMap uvezi_artikle(qint64 prodajno_mjesto_id, const QList<QVariantMap>& stavke,
+                              const QString& razlog_promjene, const QVariant& napomena = {},
+                              const QVariant& vrijedi_od = {});
+
     // Configuration keys and the terms of use.
     std::optional<QString> dohvati_konfiguraciju(const QString& kljuc);
     void postavi_konfiguraciju(const QString& kljuc, const QString& vrijednost);
