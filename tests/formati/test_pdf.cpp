@@ -405,8 +405,9 @@ TEST_F(Pdf, DugoIzvjesceImaZaglavljeNaSvakojStranici)
     ASSERT_GE(stranice.size(), 2);
     for (int i = 0; i < stranice.size(); ++i) {
         // The total line may stand alone on the last page.
-        if (stranice[i].contains(u"Artikl 0"_s))
+        if (stranice[i].contains(u"Artikl 0"_s)) {
             EXPECT_EQ(broj_pojava(stranice[i], u"Razlog promjene"_s), 1) << i + 1;
+        }
         EXPECT_TRUE(stranice[i].contains(u"— stranica %1"_s.arg(i + 1)));
     }
 }
