@@ -20,7 +20,7 @@ PAKETI=(
   poppler-utils xvfb xauth x11-utils imagemagick
   dbus dbus-x11 gnome-keyring libsecret-tools
   openssh-server openssh-client sshpass vsftpd nginx libnginx-mod-http-dav-ext
-  apache2-utils python3 curl procps psmisc iproute2
+  apache2-utils apache2-bin python3 curl procps psmisc iproute2
 )
 
 nedostaje=()

@@ -1,8 +1,12 @@
 #pragma once
 
 // Entry of the program library, looked up by the launcher with dlsym/GetProcAddress.
-extern "C" __attribute__((visibility("default"))) int brivo_ulaz(int argc, char** argv);
+// `zabiljezi` adds one record to the start log that the launcher opened (the
+// library's own copy of that module never opens it); it may be null.
+using BrivoZapisPokretanja = void (*)(const char* poruka);
+extern "C" __attribute__((visibility("default"))) int brivo_ulaz(int argc, char** argv, BrivoZapisPokretanja zabiljezi);
 
 namespace brivo {
-int main(int argc, char** argv);
+// The start-up sequence, the event loop and the shut-down; returns the exit code.
+int main(int argc, char** argv, BrivoZapisPokretanja zabiljezi = nullptr);
 }

@@ -65,6 +65,24 @@ Logger* postavi_logiranje();
 // Flushes and closes every log file (before a forced exit).
 void ugasi_logiranje();
 
+// Installs, over whatever handles them now, the hook that logs an error nothing
+// caught (std::terminate) and a fatal Qt message at CRITICAL through `logger`
+// before handing over to the previous handler. postavi_logiranje() calls it.
+void _postavi_excepthook(Logger& logger);
+
+// Logs `greska` at CRITICAL as "NEUHVAĆENA IZNIMKA — aplikacija se ruši" with
+// its description and chain of causes; for an error that escaped the entry point.
+void zabiljezi_neuhvacenu_iznimku(std::exception_ptr greska);
+
+// Description of an error, one line per error in its chain of nested causes:
+// "<type>: <what()>", the causes indented under "Uzrok: ".
+QString opis_greske(std::exception_ptr greska);
+
+// Bounds of logs/brivo.log: rotated before a record would make it reach
+// _MAX_BAJTOVA bytes; _BROJ_BACKUPA older files are kept.
+inline constexpr qint64 _MAX_BAJTOVA = 1000000;
+inline constexpr int _BROJ_BACKUPA = 3;
+
 // The message with its "%s" placeholders filled in order; extra placeholders stay.
 QString popuni_poruku(const QString& poruka, const QStringList& vrijednosti);
 
