@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "brivo/core/najniza_cijena.h"
 #include "brivo/core/sat.h"
 #include "brivo/export/datoteka_izvoza.h"
 #include "brivo/export/pdf_export.h"
@@ -104,6 +105,11 @@ TEST(PdfStil, OznakeCelija)
     a[u"najniza_cijena_30"_s] = QVariantMap{{u"cijena"_s, 3.99}};
     EXPECT_EQ(pdf::ok_maloprodajna(a).oznake,
               cijena + u"<br/>najniža u 30 dana: 3,99"_s + NBSP + u"€"_s);
+    brivo::core::NajnizaCijena n;
+    n.cijena = brivo::core::Iznos::iz_realnog(3.98);
+    a[u"najniza_cijena_30"_s] = QVariant::fromValue(n);
+    EXPECT_EQ(pdf::ok_maloprodajna(a).oznake,
+              cijena + u"<br/>najniža u 30 dana: 3,98"_s + NBSP + u"€"_s);
     a[u"poseban_oblik_prodaje"_s] = 0;
     EXPECT_EQ(pdf::ok_maloprodajna(a).oznake, cijena);  // no sale: the price alone
 
