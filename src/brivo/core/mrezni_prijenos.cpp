@@ -1,8 +1,11 @@
 #include "brivo/core/mrezni_prijenos.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
+
+#include <fcntl.h>
 
 #include <curl/curl.h>
 #include <libssh/libssh.h>
@@ -17,8 +20,6 @@
 
 #include "brivo/core/paths.h"
 #include "brivo/postavke_izgradnje.h"
-
-#include <fcntl.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -156,7 +157,8 @@ int port_opcije(const QVariantMap& o, int zadani, const QString& prefiks)
 // login in it would change what the client connects to.
 void provjeri_ime_posluzitelja(const QString& host, const QString& prefiks, const QString& primjer)
 {
-    bool ispravno = !host.isEmpty();
+    // One colon is a port typed into the name; an IPv6 address has more.
+    bool ispravno = !host.isEmpty() && host.count(u':') != 1;
     for (const QChar c : host) {
         const bool dopusten = c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_' || c == u':'
             || c == u'[' || c == u']';
