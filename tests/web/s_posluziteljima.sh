@@ -41,12 +41,12 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 # Free ports: one each, and a run of ten for the passive FTP data connections.
-read -r P_SSH P_FTPS P_FTP P_HTTPS P_HTTP P_CLOUD P_DAV PASV_OD < <("$PY" - <<'EOF'
+read -r P_SSH P_FTPS P_FTP P_HTTPS P_HTTP P_CLOUD P_DAV P_SSH2 PASV_OD < <("$PY" - <<'EOF'
 import socket, random
 drzi = []
 def slobodan():
     s = socket.socket(); s.bind(("127.0.0.1", 0)); drzi.append(s); return s.getsockname()[1]
-porti = [slobodan() for _ in range(7)]
+porti = [slobodan() for _ in range(8)]
 while True:
     od = random.randrange(20000, 60000)
     try:
@@ -113,6 +113,12 @@ LogLevel VERBOSE
 Subsystem sftp internal-sftp
 EOF
 /usr/sbin/sshd -D -E "$T/logovi/sshd.log" -f "$T/sshd/sshd_config" &
+PIDOVI+=($!)
+# A second sshd with host keys of its own: the same server "after a reinstall".
+mkdir -p "$T/sshd2"
+ssh-keygen -q -t ed25519 -N '' -f "$T/sshd2/kljuc_ed25519"
+sed -e "s|^Port .*|Port $P_SSH2|" -e "s|$T/sshd/|$T/sshd2/|" -e "/kljuc_rsa/d" "$T/sshd/sshd_config" > "$T/sshd2/sshd_config"
+/usr/sbin/sshd -D -E "$T/logovi/sshd2.log" -f "$T/sshd2/sshd_config" &
 PIDOVI+=($!)
 
 # --- vsftpd: one with explicit TLS (session reuse demanded, its default) and one without TLS
@@ -294,6 +300,7 @@ cekaj_port() {
   return 1
 }
 cekaj_port "$P_SSH" sshd
+cekaj_port "$P_SSH2" "second sshd"
 cekaj_port "$P_FTPS" vsftpd
 cekaj_port "$P_FTP" "vsftpd without TLS"
 cekaj_port "$P_HTTPS" nginx
@@ -304,6 +311,7 @@ cekaj_port "$P_DAV" apache
 export BRIVO_WEB_T="$T" BRIVO_WEB_CA="$T/pki/ca.crt" BRIVO_WEB_LOGOVI="$T/logovi"
 export BRIVO_WEB_KORISNIK="$KORISNIK" BRIVO_WEB_LOZINKA="$LOZINKA" BRIVO_WEB_UPLOAD="$T/up"
 export BRIVO_WEB_SSH_PORT="$P_SSH" BRIVO_WEB_SSH_KLJUC="$T/sshd/kljuc_ed25519.pub" BRIVO_WEB_SSH_RSA="$T/sshd/kljuc_rsa.pub"
+export BRIVO_WEB_SSH2_PORT="$P_SSH2" BRIVO_WEB_SSH2_KLJUC="$T/sshd2/kljuc_ed25519.pub"
 export BRIVO_WEB_FTPS_PORT="$P_FTPS" BRIVO_WEB_FTP_PORT="$P_FTP"
 export BRIVO_WEB_HTTPS_PORT="$P_HTTPS" BRIVO_WEB_HTTP_PORT="$P_HTTP" BRIVO_WEB_DAV_DIR="$N/dav"
 export BRIVO_WEB_DAV_KORISNIK="$DAV_KORISNIK" BRIVO_WEB_DAV_LOZINKA="$DAV_LOZINKA" BRIVO_WEB_TOKEN="$TOKEN"

@@ -4,6 +4,9 @@
 // hold a password or token.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,6 +15,12 @@
 #include "brivo/core/paths.h"
 #include "support/test_podrska.h"
 #include "web/web_podrska.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace brivo;
 using namespace brivo::core;
@@ -36,6 +45,82 @@ QString server_key_record(const QString& pub)
     const QStringList d = QString::fromUtf8(test::procitaj(pub)).split(u' ');
     return d.value(0) + u" "_s + d.value(1);
 }
+
+// A TCP relay on 127.0.0.1 that sends its first connection to one port and
+// every later one to another: a server whose key changes between two files.
+class Preusmjerivac {
+public:
+    Preusmjerivac(int prvi, int ostali) : _prvi(prvi), _ostali(ostali)
+    {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = adresa(0);
+        socklen_t n = sizeof a;
+        ::bind(_fd, reinterpret_cast<sockaddr*>(&a), n);
+        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &n);
+        _port = ntohs(a.sin_port);
+        ::listen(_fd, 8);
+        _prihvat = std::thread([this] { prihvacaj(); });
+    }
+    ~Preusmjerivac()
+    {
+        _stani = true;
+        _prihvat.join();
+        for (auto& t : _veze)
+            t.join();
+        ::close(_fd);
+    }
+    int port() const { return _port; }
+    int broj_spajanja() const { return _broj; }
+
+private:
+    static sockaddr_in adresa(int port)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        return a;
+    }
+    void prihvacaj()
+    {
+        while (!_stani) {
+            pollfd p{_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int klijent = ::accept(_fd, nullptr, nullptr);
+            if (klijent < 0)
+                continue;
+            const int cilj = ::socket(AF_INET, SOCK_STREAM, 0);
+            const sockaddr_in a = adresa(_broj++ == 0 ? _prvi : _ostali);
+            ::connect(cilj, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+            _veze.emplace_back([this, klijent, cilj] { prenosi(klijent, cilj); });
+        }
+    }
+    void prenosi(int a, int b)
+    {
+        char buf[16384];
+        bool otvoreno = true;
+        while (otvoreno && !_stani) {
+            pollfd p[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+            if (::poll(p, 2, 50) <= 0)
+                continue;
+            for (int i = 0; i < 2 && otvoreno; ++i) {
+                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+                otvoreno = n > 0 && ::write(p[1 - i].fd, buf, static_cast<size_t>(n)) == n;
+            }
+        }
+        ::close(a);
+        ::close(b);
+    }
+
+    int _prvi, _ostali, _fd = -1, _port = 0;
+    std::atomic<int> _broj = 0;
+    std::atomic<bool> _stani = false;
+    std::thread _prihvat;
+    std::vector<std::thread> _veze;
+};
 
 class Posluzitelji : public ::testing::Test {
 protected:
@@ -213,6 +298,35 @@ TEST_F(Sftp, ChangedKeyStopsTheBatchBeforeThePasswordIsSent)
     EXPECT_EQ(broj_redaka(sshd_log(), u" password for "_s), lozinke);
     EXPECT_THROW(posalji_sftp(u"127.0.0.1"_s, korisnik, lozinka, d[0].first, d[0].second, postavke(rsa)),
                  PromijenjenKljucPosluziteljaGreska);
+}
+
+TEST_F(Sftp, KeyChangeInTheMiddleOfABatchStopsIt)
+{
+    Preusmjerivac relej(env("BRIVO_WEB_SSH_PORT").toInt(), env("BRIVO_WEB_SSH2_PORT").toInt());
+    PostavkePrijenosa p = postavke();
+    p[u"port"_s] = relej.port();
+    DatotekeZaSlanje d = tri_datoteke(upload + u"/sftp"_s);
+    d.append({lok.napravi(oznaka + u"_4.csv"_s, "4"), upload + u"/sftp/"_s + oznaka + u"_4.csv"_s});
+    const QString log2 = logovi + u"/sshd2.log"_s;
+    const int lozinke2 = broj_redaka(log2, u" password for "_s);
+
+    const RezultatSlanja r = batch(u"sftp"_s, p, d);
+    const QString prvi = server_key_record(env("BRIVO_WEB_SSH_KLJUC"));
+    const QString drugi = server_key_record(env("BRIVO_WEB_SSH2_KLJUC"));
+    EXPECT_EQ(r.novi_kljuc_posluzitelja, prvi);
+    ASSERT_EQ(r.ishodi.size(), 4);
+    EXPECT_FALSE(r.ishodi[0].second);
+    const QString naziv2 = QFileInfo(d[1].first).fileName();
+    ASSERT_EQ(r.greske.size(), 1);
+    EXPECT_TRUE(r.greske[0].startsWith(naziv2 + u": Ključ SFTP poslužitelja 127.0.0.1 promijenio se od prvog spajanja (zapamćen "_s
+                                       + otisak_kljuca(prvi) + u", sada "_s + otisak_kljuca(drugi) + u")"_s))
+        << r.greske[0].toStdString();
+    EXPECT_EQ(r.ishodi[2].second, PREKID);
+    EXPECT_EQ(r.ishodi[3].second, PREKID);
+    // No connection for files three and four, no password to the second server.
+    EXPECT_EQ(relej.broj_spajanja(), 2);
+    EXPECT_EQ(broj_redaka(log2, u" password for "_s), lozinke2);
+    EXPECT_FALSE(QFile::exists(upload + u"/sftp/"_s + naziv2));
 }
 
 TEST_F(Sftp, RefusedLoginMissingFolderAndUnreachablePort)
