@@ -12,6 +12,7 @@
 #include "brivo/core/logger.h"
 #include "brivo/core/paths.h"
 #include "brivo/core/single_instance.h"
+#include "brivo/ui/stil.h"
 
 namespace brivo {
 
@@ -29,6 +30,11 @@ int main(int argc, char** argv, BrivoZapisPokretanja zabiljezi)
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Brivo"_s);
     QApplication::setOrganizationName(u"Dravonest"_s);
+
+    // Before the first message box or dialog, so that they are styled too.
+    const QString qss = ui::ucitaj_qss();
+    if (!qss.isEmpty())
+        app.setStyleSheet(qss);
 
     const QString ikona_putanja = core::resursi_dir() + u"/icons/brivo.ico"_s;
     if (QFileInfo::exists(ikona_putanja))

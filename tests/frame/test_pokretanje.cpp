@@ -117,8 +117,9 @@ TEST_F(Pokretanje, SecondInstanceWarnsAndEndsWithZeroTouchingNothing)
 
     const Ishod i = pokreni_program();
     EXPECT_EQ(i.kod, 0);
-    EXPECT_EQ(i.ispis, QStringList{u"PORUKA|warning|Brivo je već pokrenuta|Aplikacija Brivo je već pokrenuta. "
-                                   "Provjerite programsku traku."_s});
+    EXPECT_EQ(i.ispis, (QStringList{u"PORUKA|warning|Brivo je već pokrenuta|Aplikacija Brivo je već pokrenuta. "
+                                    "Provjerite programsku traku."_s,
+                                    u"STIL|da"_s}));
     EXPECT_EQ(dnevnik(), (QStringList{u"[INFO] === Brivo pokrenuta ==="_s,
                                       u"[INFO] Pokušaj drugog pokretanja — aplikacija je već aktivna."_s}));
     EXPECT_FALSE(QFileInfo::exists(dom.podatkovna_mapa() + u"/backups"_s));

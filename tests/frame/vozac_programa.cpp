@@ -1,6 +1,7 @@
 // Runs the program library's entry as the launcher does, and answers its
 // modal windows the way a user would, printing each one it met:
-//   PORUKA|<icon>|<title>|<text>   a message box, answered with its default button
+//   PORUKA|<icon>|<title>|<text>   a message box, answered with its default button,
+//   STIL|da|ne                     followed by whether the application style sheet was set
 // VOZAC_UVJETI=prihvati|odbij decides the terms dialog; VOZAC_ZATVORI=1 closes
 // the main window once it is shown. The exit code is the entry's own.
 #include <cstdio>
@@ -38,6 +39,7 @@ void pregledaj()
                                 : mb->icon() == QMessageBox::Critical ? "critical"
                                                                       : "other";
             ispisi(QStringLiteral("PORUKA|%1|%2|%3").arg(QLatin1String(ikona), mb->windowTitle(), jednoredno(mb->text())));
+            ispisi(QStringLiteral("STIL|%1").arg(qApp->styleSheet().isEmpty() ? u"ne" : u"da"));
             mb->done(QMessageBox::Ok);
             return;
         }

@@ -1,6 +1,5 @@
 #include "brivo/core/mrezni_prijenos.h"
 
-#include <chrono>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -280,9 +279,6 @@ struct CurlStanje {
     QString zadnji_odgovor;         // HTTP status line, or the last FTP reply line
     QString zadnji_odgovor_greske;  // the last FTP reply of 400 or more
     bool ima_odgovor = false;
-    std::chrono::steady_clock::time_point pocetak = std::chrono::steady_clock::now();
-    int rok_pozdrava_s = 0;  // FTP: the greeting must come within this
-    bool pozdrav_istekao = false;
     char greska[CURL_ERROR_SIZE] = {};
 };
 
@@ -327,17 +323,6 @@ size_t odbaci_tijelo(char*, size_t velicina, size_t n, void*)
     return velicina * n;
 }
 
-int napredak(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    auto* s = static_cast<CurlStanje*>(p);
-    if (s->rok_pozdrava_s > 0 && !s->ima_odgovor
-        && std::chrono::steady_clock::now() - s->pocetak > std::chrono::seconds(s->rok_pozdrava_s)) {
-        s->pozdrav_istekao = true;
-        return 1;
-    }
-    return 0;
-}
-
 void postavi(CURL* c, CURLoption o, long v)
 {
     curl_easy_setopt(c, o, v);
@@ -367,9 +352,6 @@ CurlRucka nova_rucka(CurlStanje& s, const char* protokoli)
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, primi_zaglavlje);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &s);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, odbaci_tijelo);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, napredak);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
-    postavi(h, CURLOPT_NOPROGRESS, 0L);
     return c;
 }
 
@@ -424,10 +406,6 @@ std::exception_ptr curl_greska(CURLcode kod, const CurlStanje& s, int rok_s, boo
         return kao_ptr(KlijentGreska(u"spajanje na poslužitelj nije uspjelo"_s + d));
     case CURLE_OPERATION_TIMEDOUT:
         return kao_ptr(KlijentGreska(u"poslužitelj nije odgovorio u roku od "_s + QString::number(rok_s) + u" s"_s + d));
-    case CURLE_ABORTED_BY_CALLBACK:
-        if (s.pozdrav_istekao)
-            return kao_ptr(KlijentGreska(u"poslužitelj se nije javio u roku od "_s + QString::number(rok_s) + u" s"_s));
-        break;
     case CURLE_READ_ERROR:
         return kao_ptr(KlijentGreska(u"lokalna datoteka nije se mogla pročitati"_s + d));
     case CURLE_SEND_ERROR:
@@ -782,7 +760,6 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
 
         CurlStanje s;
         s.datoteka = &lokalna;
-        s.rok_pozdrava_s = ok.timeout_spajanja_s;
         CurlRucka c = nova_rucka(s, "ftp");
         CURL* h = c.get();
         // STOR carries the remote path exactly as given, without CWD steps.
@@ -813,11 +790,11 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
             throw KlijentGreska(u"poslužitelj ne prihvaća šifriranu vezu (AUTH TLS), pa korisničko ime i lozinka nisu poslani — odgovor poslužitelja: "_s
                                 + (odgovor.isEmpty() ? detalj(s, rc) : odgovor));
         }
-        const bool veza = rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST
-            || rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_READ_ERROR;
+        const bool veza = rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_COULDNT_CONNECT
+            || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_READ_ERROR;
         if (!veza && !s.zadnji_odgovor_greske.isEmpty())
             throw FtpOdgovorGreska(s.zadnji_odgovor_greske);
-        // Before the greeting only the connection wait applies.
+        // The connection wait covers the greeting too.
         const int rok = s.ima_odgovor ? ok.timeout_prijenosa_s : ok.timeout_spajanja_s;
         std::rethrow_exception(curl_greska(rc, s, rok, false));
     } catch (...) {
