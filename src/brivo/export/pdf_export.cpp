@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontDatabase>
 
+#include "brivo/core/najniza_cijena.h"
 #include "brivo/core/oblikovanje.h"
 #include "brivo/core/paths.h"
 #include "brivo/core/sat.h"
@@ -152,6 +153,8 @@ QVariant iznos_najnize_cijene(const QVariant& najniza)
 {
     if (!ima_vrijednost(najniza))
         return {};
+    if (najniza.metaType() == QMetaType::fromType<core::NajnizaCijena>())
+        return QVariant::fromValue(najniza.value<core::NajnizaCijena>().cijena);
     if (najniza.typeId() == QMetaType::QVariantMap)
         return najniza.toMap().value(u"cijena"_s);
     if (najniza.canConvert<QVariantMap>())

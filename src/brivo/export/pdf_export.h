@@ -78,7 +78,8 @@ QString cijena_tekst(const QVariant& vrijednost);
 QString cijena_cjenik(const QVariant& vrijednost);
 QString da_ne(const QVariant& vrijednost);
 QString datum_kao_u_naslovu(const QString& iso_datum);
-// The amount of a najniza_cijena_30 value: the record's cijena.
+// The amount of a najniza_cijena_30 value: the cijena of a NajnizaCijena, or
+// of a map with that key.
 QVariant iznos_najnize_cijene(const QVariant& najniza);
 
 // Cell paragraphs, in the cell style
