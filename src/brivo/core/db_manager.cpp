@@ -1,5 +1,6 @@
 #include "brivo/core/db_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sqlite3.h>
@@ -374,6 +375,74 @@ QDate _u_datum(const QVariant& vrijednost)
     return d;
 }
 
+Iznos _u_decimal(const QVariant& vrijednost)
+{
+    if (je_none(vrijednost))
+        throw NeispravnaVrijednost(u"Novčani iznos ne smije biti None."_s);
+    const auto iznos = iznos_na_dvije(vrijednost);
+    if (!iznos || !iznos->je_konacan())
+        throw NeispravnaVrijednost(u"Neispravan novčani iznos: '%1'."_s.arg(tekst_vrijednosti(vrijednost)));
+    return *iznos;
+}
+
+std::optional<QDate> vrijedi_od_zapisa(const QVariantMap& zapis)
+{
+    const QVariant v = zapis.value(u"vrijedi_od"_s);
+    if (!je_none(v)) {
+        const QString tekst = v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+        if (!tekst.isEmpty()) {
+            const QDate d = QDate::fromString(tekst.left(10), u"yyyy-MM-dd"_s);
+            if (d.isValid())
+                return d;
+        }
+    }
+    return utc_u_lokalni_datum(zapis.value(u"vrijeme_izmjene"_s));
+}
+
+namespace {
+
+QString tekst_ili_prazno(const QVariant& v)
+{
+    if (je_none(v))
+        return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    return v.toString();
+}
+
+std::optional<Iznos> iznos_ili_none(const QVariant& v)
+{
+    if (je_none(v))
+        return std::nullopt;
+    return _u_decimal(v);
+}
+
+bool zastavica(const QVariant& v)
+{
+    return !je_none(v) && v.toBool();
+}
+
+}  // namespace
+
+bool _ista_cijena(const QVariantMap& a, const QVariantMap& b)
+{
+    if (tekst_ili_prazno(a.value(u"referentni_datum"_s)).left(10) !=
+        tekst_ili_prazno(b.value(u"referentni_datum"_s)).left(10))
+        return false;
+    for (const QString& k : {u"sidrena_cijena"_s, u"maloprodajna_cijena"_s, u"cijena_po_jedinici_mjere"_s})
+        if (iznos_ili_none(a.value(k)) != iznos_ili_none(b.value(k)))
+            return false;
+    if (zastavica(a.value(u"poseban_oblik_prodaje"_s)) != zastavica(b.value(u"poseban_oblik_prodaje"_s)))
+        return false;
+    if (tekst_ili_prazno(a.value(u"naziv_posebnog_oblika"_s)) != tekst_ili_prazno(b.value(u"naziv_posebnog_oblika"_s)))
+        return false;
+    const auto valuta = [](const QVariant& v) {
+        const QString t = tekst_ili_prazno(v);
+        return t.isEmpty() ? u"EUR"_s : t;
+    };
+    return valuta(a.value(u"valuta"_s)) == valuta(b.value(u"valuta"_s));
+}
+
 bool polje_prazno_za_dopunu(const QVariant& pohranjeno)
 {
     if (je_none(pohranjeno))
@@ -388,6 +457,8 @@ const QStringList DatabaseManager::_ARTIKL_POLJA_PROIZVOD = {u"sifra"_s, u"marka
                                                              u"neto_kolicina"_s};
 const QStringList DatabaseManager::_PRODAJNO_MJESTO_POLJA = {u"oblik_objekta"_s, u"adresa"_s,
                                                              u"oznaka_objekta"_s};
+const QStringList DatabaseManager::_DOPUNJIVA_POLJA = {u"sifra"_s, u"barkod"_s, u"marka"_s, u"jedinica_mjere"_s,
+                                                       u"neto_kolicina"_s};
 const QString DatabaseManager::_KLJUC_BROJ_POHRANE_ZA_SVA = u"broj_pohrane_za_sva_mjesta"_s;
 
 DatabaseManager::DatabaseManager(const QString& db_path) : _nit(std::this_thread::get_id())
@@ -885,6 +956,209 @@ std::optional<QVariantMap> DatabaseManager::dohvati_artikl_poslovnicu(qint64 art
                   {artikl_id, prodajno_mjesto_id});
 }
 
+// ---------------------------------------------------------------- prices
+
+qint64 DatabaseManager::_umetni_cijenu(Kursor& cur, qint64 artikl_poslovnica_id, const NovaCijena& c)
+{
+    if (c.poseban_oblik_prodaje && tekst_ili_prazno(c.naziv_posebnog_oblika).isEmpty())
+        throw NeispravnaVrijednost(
+            u"naziv_posebnog_oblika je obavezan kad je poseban_oblik_prodaje=True (§2.2 uputa)."_s);
+    const QDate danas = Sat::danas();
+    const QDate vrijedi_od = je_none(c.vrijedi_od) ? danas : _u_datum(c.vrijedi_od);
+    if (vrijedi_od < danas)
+        throw NeispravnaVrijednost(
+            u"Datum „Vrijedi od” ne može biti u prošlosti — povijest cijena ne mijenja se unatrag."_s);
+    const Iznos sidrena = _u_decimal(c.sidrena_cijena);
+    const Iznos maloprodajna = _u_decimal(c.maloprodajna_cijena);
+    const QVariant po_jedinici =
+        je_none(c.cijena_po_jedinici_mjere) ? QVariant() : QVariant(_u_decimal(c.cijena_po_jedinici_mjere).u_realni());
+    cur.izvrsi(u"INSERT INTO povijest_cijena (artikl_poslovnica_id, referentni_datum, sidrena_cijena, "
+               "maloprodajna_cijena, cijena_po_jedinici_mjere, poseban_oblik_prodaje, naziv_posebnog_oblika, "
+               "valuta, razlog_promjene, napomena, vrijedi_od) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+               {artikl_poslovnica_id, c.referentni_datum, sidrena.u_realni(), maloprodajna.u_realni(), po_jedinici,
+                c.poseban_oblik_prodaje ? 1 : 0, c.naziv_posebnog_oblika, c.valuta, c.razlog_promjene, c.napomena,
+                vrijedi_od.toString(Qt::ISODate)});
+    return cur.zadnji_id();
+}
+
+qint64 DatabaseManager::dodaj_cijenu(qint64 artikl_poslovnica_id, const NovaCijena& cijena)
+{
+    qint64 id = 0;
+    _cursor([&](Kursor& cur) { id = _umetni_cijenu(cur, artikl_poslovnica_id, cijena); });
+    return id;
+}
+
+std::optional<QVariantMap> DatabaseManager::dohvati_trenutnu_cijenu(qint64 artikl_poslovnica_id,
+                                                                    const std::optional<QDate>& na_dan)
+{
+    const QDate dan = na_dan.value_or(Sat::danas());
+    return _jedan(u"SELECT * FROM povijest_cijena WHERE id = "_s + _sql_id_vazeceg_zapisa(u"?"_s),
+                  {artikl_poslovnica_id, dan.toString(Qt::ISODate)});
+}
+
+// ---------------------------------------------------------------- export rows
+
+QList<QVariantMap> DatabaseManager::dohvati_artikle_za_izvoz(const QString& vrsta, qint64 prodajno_mjesto_id,
+                                                             const std::optional<QDate>& na_dan)
+{
+    if (vrsta != u"proizvod"_s && vrsta != u"usluga"_s)
+        throw NeispravnaVrijednost(u"vrsta mora biti 'proizvod' ili 'usluga'."_s);
+    const QDate dan = na_dan.value_or(Sat::danas());
+    QList<QVariantMap> redovi = _svi(
+        u"SELECT a.id AS artikl_id, a.naziv, a.sifra, a.marka, a.barkod, a.jedinica_mjere, a.neto_kolicina, "
+        "ap.id AS artikl_poslovnica_id, ap.dostupno, pc.sidrena_cijena, pc.maloprodajna_cijena, "
+        "pc.cijena_po_jedinici_mjere, pc.poseban_oblik_prodaje, pc.naziv_posebnog_oblika, pc.valuta, "
+        "pc.referentni_datum "
+        "FROM artikli a JOIN artikl_poslovnica ap ON ap.artikl_id = a.id "
+        "JOIN povijest_cijena pc ON pc.id = "_s +
+            _sql_id_vazeceg_zapisa(u"ap.id"_s) +
+            u" WHERE ap.prodajno_mjesto_id = ? AND a.vrsta = ? AND a.aktivan = 1 ORDER BY a.naziv COLLATE HR"_s,
+        {dan.toString(Qt::ISODate), prodajno_mjesto_id, vrsta});
+    _dodaj_najnize_cijene(redovi, dan);
+    return redovi;
+}
+
+void DatabaseManager::_dodaj_najnize_cijene(QList<QVariantMap>& artikli, const QDate& dan)
+{
+    QList<qsizetype> akcijski;
+    QSet<qint64> skup;
+    for (qsizetype i = 0; i < artikli.size(); ++i) {
+        if (zastavica(artikli.at(i).value(u"poseban_oblik_prodaje"_s))) {
+            akcijski.append(i);
+            skup.insert(artikli.at(i).value(u"artikl_poslovnica_id"_s).toLongLong());
+        }
+    }
+    if (akcijski.isEmpty())
+        return;
+    QList<qint64> veze(skup.begin(), skup.end());
+    std::sort(veze.begin(), veze.end());
+    // One read per batch of links keeps each statement within SQLite's limit of bound values.
+    constexpr qsizetype SERIJA = 500;
+    QMap<qint64, QList<QVariantMap>> povijest;
+    for (qsizetype od = 0; od < veze.size(); od += SERIJA) {
+        QStringList upitnici;
+        QVariantList p;
+        for (qsizetype i = od; i < std::min(od + SERIJA, veze.size()); ++i) {
+            upitnici.append(u"?"_s);
+            p.append(veze.at(i));
+        }
+        for (const QVariantMap& r :
+             _svi(u"SELECT * FROM povijest_cijena WHERE artikl_poslovnica_id IN (%1)"_s.arg(upitnici.join(u", "_s)), p))
+            povijest[r.value(u"artikl_poslovnica_id"_s).toLongLong()].append(r);
+    }
+    for (const qsizetype i : akcijski) {
+        QVariantMap& red = artikli[i];
+        const auto crta = vremenska_crta(povijest.value(red.value(u"artikl_poslovnica_id"_s).toLongLong()));
+        const auto pocetak = pocetak_posebnog_oblika(crta, dan);
+        QVariant najniza;
+        if (pocetak) {
+            if (const auto n = najniza_cijena_prije(crta, *pocetak))
+                najniza = QVariant::fromValue(*n);
+        }
+        red.insert(u"najniza_cijena_30"_s, najniza);
+    }
+}
+
+std::vector<Odsjecak> DatabaseManager::vremenska_crta_cijena(qint64 artikl_poslovnica_id)
+{
+    return vremenska_crta(_svi(u"SELECT * FROM povijest_cijena WHERE artikl_poslovnica_id = ?"_s, {artikl_poslovnica_id}));
+}
+
+QMap<qint64, QVariantMap> DatabaseManager::dohvati_cijene_na_dan(qint64 prodajno_mjesto_id,
+                                                                 const std::optional<QDate>& na_dan)
+{
+    const QDate dan = na_dan.value_or(Sat::danas());
+    QMap<qint64, QVariantMap> cijene;
+    for (const QVariantMap& r :
+         _svi(u"SELECT ap.artikl_id, pc.* FROM artikl_poslovnica ap JOIN povijest_cijena pc ON pc.id = "_s +
+                  _sql_id_vazeceg_zapisa(u"ap.id"_s) + u" WHERE ap.prodajno_mjesto_id = ?"_s,
+              {dan.toString(Qt::ISODate), prodajno_mjesto_id}))
+        cijene.insert(r.value(u"artikl_id"_s).toLongLong(), r);
+    return cijene;
+}
+
+// ---------------------------------------------------------------- import
+
+namespace {
+
+QVariant obavezno(const QVariantMap& m, const QString& kljuc)
+{
+    const auto it = m.constFind(kljuc);
+    if (it == m.constEnd())
+        throw NedostajeKljuc(kljuc);
+    return it.value();
+}
+
+bool prazna_vrijednost(const QVariant& v)
+{
+    return je_none(v) || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
+}
+
+}  // namespace
+
+QVariantMap DatabaseManager::uvezi_artikle(qint64 prodajno_mjesto_id, const QList<QVariantMap>& stavke,
+                                           const QString& razlog_promjene, const QVariant& napomena,
+                                           const QVariant& vrijedi_od)
+{
+    int novi = 0;
+    int cijene = 0;
+    int dopunjeni = 0;
+    _cursor([&](Kursor& cur) {
+        for (const QVariantMap& stavka : stavke) {
+            const QVariant id = stavka.value(u"artikl_id"_s);
+            qint64 artikl_id = 0;
+            if (je_none(id)) {
+                const QVariantMap novi_artikl = stavka.value(u"novi_artikl"_s).toMap();
+                if (novi_artikl.isEmpty())
+                    throw NeispravnaVrijednost(u"Stavka uvoza nema ni postojeći ni novi artikl."_s);
+                const QString vrsta = obavezno(novi_artikl, u"vrsta"_s).toString();
+                const QString naziv = obavezno(novi_artikl, u"naziv"_s).toString();
+                QVariantMap polja;
+                for (auto it = novi_artikl.constBegin(); it != novi_artikl.constEnd(); ++it)
+                    if (it.key() != u"vrsta"_s && it.key() != u"naziv"_s && !prazna_vrijednost(it.value()))
+                        polja.insert(it.key(), it.value());
+                artikl_id = _umetni_artikl(cur, vrsta, naziv, polja);
+                ++novi;
+            } else {
+                artikl_id = id.toLongLong();
+                const auto artikl = cur.jedan(u"SELECT * FROM artikli WHERE id = ?"_s, {artikl_id});
+                if (!artikl)
+                    throw NeispravnaVrijednost(u"Artikl id=%1 ne postoji."_s.arg(artikl_id));
+                const QStringList dopunjiva = artikl->value(u"vrsta"_s).toString() == u"proizvod"_s
+                                                  ? _DOPUNJIVA_POLJA
+                                                  : QStringList{u"jedinica_mjere"_s};
+                const QVariantMap dopune = stavka.value(u"dopune"_s).toMap();
+                bool dopunjen = false;
+                // Column names come from the fixed list; the plan promised a fill-in
+                // exactly where the same emptiness rule holds.
+                for (const QString& polje : dopunjiva) {
+                    const QVariant vrijednost = dopune.value(polje);
+                    if (prazna_vrijednost(vrijednost) || !polje_prazno_za_dopunu(artikl->value(polje)))
+                        continue;
+                    cur.izvrsi(u"UPDATE artikli SET %1 = ? WHERE id = ?"_s.arg(polje), {vrijednost, artikl_id});
+                    dopunjen = dopunjen || cur.promijenjeno() > 0;
+                }
+                if (dopunjen)
+                    ++dopunjeni;
+            }
+            const QVariantMap cijena = stavka.value(u"cijena"_s).toMap();
+            if (cijena.isEmpty())
+                continue;
+            const qint64 veza = _osiguraj_vezu(cur, artikl_id, prodajno_mjesto_id);
+            _umetni_cijenu(cur, veza,
+                           {.referentni_datum = obavezno(cijena, u"referentni_datum"_s),
+                            .sidrena_cijena = obavezno(cijena, u"sidrena_cijena"_s),
+                            .maloprodajna_cijena = obavezno(cijena, u"maloprodajna_cijena"_s),
+                            .cijena_po_jedinici_mjere = cijena.value(u"cijena_po_jedinici_mjere"_s),
+                            .razlog_promjene = razlog_promjene,
+                            .napomena = napomena,
+                            .vrijedi_od = vrijedi_od});
+            ++cijene;
+        }
+    });
+    return {{u"novi_artikli"_s, novi}, {u"nove_cijene"_s, cijene}, {u"dopunjeni_artikli"_s, dopunjeni}};
+}
+
 // ---------------------------------------------------------------- configuration
 
 std::optional<QString> DatabaseManager::dohvati_konfiguraciju(const QString& kljuc)
@@ -912,7 +1186,7 @@ bool DatabaseManager::je_uvjeti_prihvaceni()
 
 void DatabaseManager::oznaci_uvjete_prihvacenima()
 {
-    const QDateTime sada = QDateTime::currentDateTime();
+    const QDateTime sada = Sat::sada();
     QString tekst = sada.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
     const int ms = sada.time().msec();
     if (ms != 0)

@@ -15,6 +15,8 @@
 #include <QVariantMap>
 
 #include "brivo/core/greska.h"
+#include "brivo/core/iznos.h"
+#include "brivo/core/najniza_cijena.h"
 
 struct sqlite3;
 
@@ -125,6 +127,11 @@ inline constexpr char _SQL_VRIJEDI_OD[] = "COALESCE(pz.vrijedi_od, date(pz.vrije
 // valid on the day bound to its "?" (after the link's "?" when that is one).
 QString _sql_id_vazeceg_zapisa(const QString& izraz_veze);
 
+// The amount rule: the value's decimal text (a double through its shortest
+// text) brought to two places half-up. Throws NeispravnaVrijednost for no
+// value and for anything that is no decimal number.
+Iznos _u_decimal(const QVariant& vrijednost);
+
 // A day from a QDate, a QDateTime (its date, no zone shift) or an ISO text
 // (its first ten characters). Throws NeispravnaVrijednost otherwise.
 QDate _u_datum(const QVariant& vrijednost);
@@ -132,6 +139,10 @@ QDate _u_datum(const QVariant& vrijednost);
 // The local day from which a price record is valid: its vrijedi_od, else the
 // local day of its entry moment; none when neither can be read.
 std::optional<QDate> vrijedi_od_zapisa(const QVariantMap& zapis);
+
+// Whether two price records carry the same price: reference day, the three
+// amounts at two places, special-sale flag and exact name, currency.
+bool _ista_cijena(const QVariantMap& a, const QVariantMap& b);
 
 // The stored value of an article field counts as empty, so an import may fill
 // it: NULL, or a text that is empty once white space is trimmed at both ends.
@@ -143,9 +154,9 @@ bool polje_prazno_za_dopunu(const QVariant& pohranjeno);
 // One new price record. Amounts may be numbers or decimal texts; an empty
 // QVariant is "not given".
 struct NovaCijena {
-    QVariant referentni_datum;
-    QVariant sidrena_cijena;
-    QVariant maloprodajna_cijena;
+    QVariant referentni_datum = {};
+    QVariant sidrena_cijena = {};
+    QVariant maloprodajna_cijena = {};
     QVariant cijena_po_jedinici_mjere = {};
     bool poseban_oblik_prodaje = false;
     QVariant naziv_posebnog_oblika = {};
@@ -225,6 +236,29 @@ public:
     void azuriraj_dostupnost(qint64 artikl_poslovnica_id, bool dostupno);
     std::optional<QVariantMap> dohvati_artikl_poslovnicu(qint64 artikl_id, qint64 prodajno_mjesto_id);
 
+    // Prices: appended, never changed. The current price is the one valid today.
+    qint64 dodaj_cijenu(qint64 artikl_poslovnica_id, const NovaCijena& cijena);
+    std::optional<QVariantMap> dohvati_trenutnu_cijenu(qint64 artikl_poslovnica_id,
+                                                       const std::optional<QDate>& na_dan = std::nullopt);
+
+    // Rows of a price-list export valid on a day (today by default), and the
+    // price valid on a day of every article of a point of sale.
+    QList<QVariantMap> dohvati_artikle_za_izvoz(const QString& vrsta, qint64 prodajno_mjesto_id,
+                                                const std::optional<QDate>& na_dan = std::nullopt);
+    // The day segments of one link's whole history, announcements included.
+    std::vector<Odsjecak> vremenska_crta_cijena(qint64 artikl_poslovnica_id);
+    QMap<qint64, QVariantMap> dohvati_cijene_na_dan(qint64 prodajno_mjesto_id,
+                                                    const std::optional<QDate>& na_dan = std::nullopt);
+
+    // Writes a prepared import in one transaction, all or nothing. Each item
+    // (stavka_upisa) has artikl_id or novi_artikl, optional dopune (fill-ins
+    // for fields that polje_prazno_za_dopunu finds empty) and an optional
+    // cijena. Returns {novi_artikli, nove_cijene, dopunjeni_artikli}.
+    static const QStringList _DOPUNJIVA_POLJA;
+    QVariantMap uvezi_artikle(qint64 prodajno_mjesto_id, const QList<QVariantMap>& stavke,
+                              const QString& razlog_promjene, const QVariant& napomena = {},
+                              const QVariant& vrijedi_od = {});
+
     // Configuration keys and the terms of use.
     std::optional<QString> dohvati_konfiguraciju(const QString& kljuc);
     void postavi_konfiguraciju(const QString& kljuc, const QString& vrijednost);
@@ -256,6 +290,9 @@ protected:
 
     static qint64 _umetni_artikl(Kursor& cur, const QString& vrsta, const QString& naziv, const QVariantMap& polja);
     static qint64 _osiguraj_vezu(Kursor& cur, qint64 artikl_id, qint64 prodajno_mjesto_id);
+    // Adds najniza_cijena_30 (a NajnizaCijena, or empty) to the special-sale rows.
+    void _dodaj_najnize_cijene(QList<QVariantMap>& artikli, const QDate& dan);
+    static qint64 _umetni_cijenu(Kursor& cur, qint64 artikl_poslovnica_id, const NovaCijena& cijena);
 
     void _init_schema();
     void _primijeni_migracije(int od_verzije, const QString& shema_sql);
