@@ -17,6 +17,8 @@
 #include "brivo/core/uvjeti_tekst.h"
 #include "brivo/postavke_izgradnje.h"
 #include "brivo/ui/dialogs/eula_dialog.h"
+#include "brivo/ui/main_window.h"
+#include "brivo/ui/novosti.h"
 #include "brivo/ui/stil.h"
 
 namespace brivo {
@@ -98,8 +100,42 @@ int main(int argc, char** argv, BrivoZapisPokretanja zabiljezi)
             logger->info(u"Uvjeti korištenja prihvaćeni pri prvom pokretanju."_s);
     }
 
+    // The window and its pages are built only now, after the terms: the pages
+    // read the database in their constructors.
+    std::unique_ptr<ui::GlavniProzor> prozor;
+    try {
+        prozor = std::make_unique<ui::GlavniProzor>(*baza);
+    } catch (...) {
+        if (logger)
+            logger->critical_s_greskom(std::current_exception(), u"Izrada glavnog prozora nije uspjela."_s);
+        QMessageBox::critical(nullptr, u"Greška pri pokretanju"_s,
+                              u"Brivo se ne može pokrenuti zbog neočekivane greške. Podaci su sigurni u bazi. "
+                              "Pokušajte ponovno instalirati aplikaciju ili pošaljite dnevnik grešaka (logs/brivo.log) "
+                              "na "_s + QString::fromUtf8(izgradnja::EMAIL_PODRSKE) + u"."_s);
+        baza->close();
+        return 1;
+    }
+
+    prozor->show();
+    if (logger)
+        logger->info(u"Glavni prozor prikazan — aplikacija spremna."_s);
+    if (zabiljezi)
+        zabiljezi("glavni prozor prikazan");
+
+    ui::prikazi_novosti_nakon_nadogradnje(*baza, prozor.get(), baza_bila_koristena);
+
+    const int izlazni_kod = QApplication::exec();
+
     baza->close();
-    return 0;
+    if (prozor->ima_aktivnih_pozadinskih_dretvi()) {
+        // Waiting could take as long as the network does; the workers touch
+        // neither the database nor a widget, so ending them with the process loses nothing.
+        if (logger)
+            logger->info(u"Mrežna provjera još traje pri izlazu — izlazim bez čekanja."_s);
+        core::ugasi_logiranje();
+        std::_Exit(izlazni_kod);
+    }
+    return izlazni_kod;
 }
 
 }  // namespace brivo

@@ -54,10 +54,12 @@ protected:
     }
 
     // The program library with its modal windows answered; `uvjeti` decides the terms dialog.
-    Ishod pokreni_program(const QString& uvjeti = u"odbij"_s)
+    Ishod pokreni_program(const QString& uvjeti = u"odbij"_s, const QString& sql = {})
     {
         QProcessEnvironment env = okolina();
         env.insert(u"VOZAC_UVJETI"_s, uvjeti);
+        env.insert(u"VOZAC_SQL"_s, sql);
+        env.insert(u"VOZAC_BAZA"_s, baza());
         return pokreni(QStringLiteral(VOZAC_PROGRAMA), {}, env);
     }
 
@@ -97,8 +99,10 @@ const QString NIJE_NAPRAVLJENA =
     u"[INFO] Automatska sigurnosna kopija nije napravljena (prvo pokretanje ili greška - vidi iznad)."_s;
 const QString ODBIJENI = u"[INFO] Korisnik NIJE prihvatio Uvjete korištenja pri prvom pokretanju — aplikacija se zatvara."_s;
 const QString PRIHVACENI = u"[INFO] Uvjeti korištenja prihvaćeni pri prvom pokretanju."_s;
-const QString DIJALOG_ODBIJEN = u"DIJALOG|Uvjeti korištenja|odbijen"_s;
-const QString DIJALOG_PRIHVACEN = u"DIJALOG|Uvjeti korištenja|prihvaćen"_s;
+const QString DIJALOG_ODBIJEN = u"DIJALOG|Uvjeti korištenja|odbijen|bez roditelja"_s;
+const QString DIJALOG_PRIHVACEN = u"DIJALOG|Uvjeti korištenja|prihvaćen|bez roditelja"_s;
+const QString PRIKAZAN = u"[INFO] Glavni prozor prikazan — aplikacija spremna."_s;
+const QString PROZOR = u"PROZOR|Brivo — DRAVONEST"_s;
 
 }  // namespace
 
@@ -122,16 +126,57 @@ TEST_F(Pokretanje, FirstStartAsksForTheTermsAndDecliningEndsWithZero)
                                               ODBIJENI}));
 }
 
-TEST_F(Pokretanje, AcceptedTermsAreNotAskedForAgain)
+TEST_F(Pokretanje, AcceptedTermsOpenTheWindowAndAreNotAskedForAgain)
 {
     const Ishod i = pokreni_program(u"prihvati"_s);
     EXPECT_EQ(i.kod, 0);
-    EXPECT_EQ(i.ispis, QStringList{DIJALOG_PRIHVACEN});
-    EXPECT_EQ(dnevnik(), (QStringList{POKRENUTA, NIJE_NAPRAVLJENA, PRIHVACENI}));
+    EXPECT_EQ(i.ispis, (QStringList{DIJALOG_PRIHVACEN, PROZOR}));
+    EXPECT_EQ(dnevnik(), (QStringList{POKRENUTA, NIJE_NAPRAVLJENA, PRIHVACENI, PRIKAZAN}));
+    EXPECT_EQ(dnevnik(u"pokretanje.log"_s).value(1), u"glavni prozor prikazan"_s);
+
+    // A fresh installation stored its version: the next start shows no release notes either.
     const Ishod ponovo = pokreni_program();
     EXPECT_EQ(ponovo.kod, 0);
-    EXPECT_EQ(ponovo.ispis, QStringList());
-    EXPECT_EQ(dnevnik().size(), 5);
+    EXPECT_EQ(ponovo.ispis, QStringList{PROZOR});
+    EXPECT_EQ(dnevnik().mid(4, 1), QStringList{POKRENUTA});
+    EXPECT_EQ(dnevnik().mid(6), QStringList{PRIKAZAN});
+}
+
+TEST_F(Pokretanje, ReleaseNotesOfANewVersionComeOverTheShownWindow)
+{
+    ASSERT_EQ(pokreni_program(u"prihvati"_s).kod, 0);
+    napravi_bazu(u"UPDATE konfiguracija SET vrijednost = '0.2.0' WHERE kljuc = 'novosti_procitane_verzija';"_s);
+    const Ishod i = pokreni_program();
+    EXPECT_EQ(i.kod, 0);
+    EXPECT_EQ(i.ispis, (QStringList{u"DIJALOG|Što je novo u Brivu 0.3.0|odbijen|nad prozorom"_s, PROZOR}));
+    const QStringList start = dnevnik(u"pokretanje.log"_s);
+    ASSERT_EQ(start.size(), 4);
+    EXPECT_TRUE(start[2].startsWith(u"pokretanje: "_s));
+    EXPECT_EQ(start[3], u"glavni prozor prikazan"_s);
+}
+
+TEST_F(Pokretanje, WindowThatCannotBeBuiltEndsWithOneAndKeepsTheAcceptance)
+{
+    // Taken away while the terms dialog is open, the catalogue the home page reads is missing when the window is built.
+    const Ishod i = pokreni_program(u"prihvati"_s, u"DROP TABLE artikl_poslovnica; DROP TABLE povijest_cijena; DROP TABLE artikli;"_s);
+    EXPECT_EQ(i.kod, 1);
+    EXPECT_EQ(i.ispis, (QStringList{DIJALOG_PRIHVACEN,
+                                    u"PORUKA|critical|Greška pri pokretanju|Brivo se ne može pokrenuti zbog neočekivane "
+                                    "greške. Podaci su sigurni u bazi. Pokušajte ponovno instalirati aplikaciju ili "
+                                    "pošaljite dnevnik grešaka (logs/brivo.log) na "_s +
+                                        QString::fromUtf8(izgradnja::EMAIL_PODRSKE) + u"."_s,
+                                    u"STIL|da"_s}));
+    const QStringList r = dnevnik();
+    ASSERT_GE(r.size(), 5) << r.join(u'\n').toStdString();
+    EXPECT_EQ(r.mid(0, 4), (QStringList{POKRENUTA, NIJE_NAPRAVLJENA, PRIHVACENI,
+                                         u"[CRITICAL] Izrada glavnog prozora nije uspjela."_s}));
+    EXPECT_FALSE(r[4].startsWith(u'['));
+    EXPECT_EQ(dnevnik(u"pokretanje.log"_s).size(), 1);
+
+    // No terms again; a used database that never recorded its release notes gets them now.
+    const Ishod ponovo = pokreni_program();
+    EXPECT_EQ(ponovo.kod, 0);
+    EXPECT_EQ(ponovo.ispis, (QStringList{u"DIJALOG|Što je novo u Brivu 0.3.0|odbijen|nad prozorom"_s, PROZOR}));
 }
 
 TEST_F(Pokretanje, NewerDatabaseIsBackedUpLeftUnchangedAndEndsWithOne)
@@ -211,34 +256,59 @@ TEST_F(Pokretanje, WithoutAnApplicationLogTheStartGoesOn)
     EXPECT_EQ(i.kod, 0);
     EXPECT_EQ(i.ispis, QStringList{DIJALOG_ODBIJEN});
     EXPECT_EQ(dnevnik(u"pokretanje.log"_s).size(), 1);
+    EXPECT_EQ(pokreni_program(u"prihvati"_s).ispis, (QStringList{DIJALOG_PRIHVACEN, PROZOR}));
+    EXPECT_EQ(dnevnik(u"pokretanje.log"_s).value(2), u"glavni prozor prikazan"_s);
 }
 
 // The real executable on a real X server: the launcher writes the start log
 // before it loads the program library, which then writes the application log.
 TEST_F(Pokretanje, RealStartUnderXvfbWritesBothLogs)
 {
-    if (QStandardPaths::findExecutable(u"xvfb-run"_s).isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed";
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
     // A user who accepted the terms before.
     ASSERT_EQ(pokreni_program(u"prihvati"_s).kod, 0);
     QFile::remove(dom.podatkovna_mapa() + u"/logs/brivo.log"_s);
     QFile::remove(dom.podatkovna_mapa() + u"/logs/pokretanje.log"_s);
 
+    // The server picks a free display and names it on its standard output.
+    QProcess x;
+    x.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s, u"tcp"_s});
+    QByteArray zaslon;
+    while (!zaslon.endsWith('\n') && x.waitForReadyRead(20000))
+        zaslon += x.readAllStandardOutput();
+    ASSERT_FALSE(zaslon.trimmed().isEmpty()) << x.readAllStandardError().toStdString();
+
     QProcessEnvironment env = okolina();
     env.remove(u"QT_QPA_PLATFORM"_s);
-    env.remove(u"DISPLAY"_s);
-    const Ishod i = pokreni(u"xvfb-run"_s, {u"-a"_s, u"-s"_s, u"-screen 0 1024x768x24 -nolisten tcp"_s,
-                                            QStringLiteral(POKRETAC)},
-                            env);
-    EXPECT_EQ(i.kod, 0);
+    env.insert(u"DISPLAY"_s, u":"_s + QString::fromLatin1(zaslon.trimmed()));
+    QProcess brivo;
+    brivo.setProcessEnvironment(env);
+    brivo.start(QStringLiteral(POKRETAC), {});
+    ASSERT_TRUE(brivo.waitForStarted(20000));
+    // Up once the start log has its milestone.
+    for (int i = 0; i < 400 && dnevnik(u"pokretanje.log"_s).size() < 2; ++i)
+        brivo.waitForFinished(50);
+    EXPECT_EQ(brivo.state(), QProcess::Running) << brivo.readAllStandardError().toStdString();
+    if (const QString slika = qEnvironmentVariable("BRIVO_SNIMKA"); !slika.isEmpty())
+        QProcess::execute(u"import"_s, {u"-display"_s, env.value(u"DISPLAY"_s), u"-window"_s, u"root"_s, slika});
+    brivo.terminate();
+    brivo.waitForFinished(20000);
+    x.terminate();
+    x.waitForFinished(20000);
+
     const QStringList start = dnevnik(u"pokretanje.log"_s);
-    ASSERT_EQ(start.size(), 1);
+    ASSERT_EQ(start.size(), 2) << start.join(u'\n').toStdString();
     EXPECT_TRUE(QRegularExpression(uR"(^pokretanje: Brivo 0\.3\.0 \| C\+\+20, [^|]+ \| Linux [^|]+ \| (.+)$)"_s)
                     .match(start[0])
                     .hasMatch())
         << start[0].toStdString();
     EXPECT_TRUE(start[0].endsWith(u" | "_s + QFileInfo(QStringLiteral(POKRETAC)).canonicalFilePath()));
+    EXPECT_EQ(start[1], u"glavni prozor prikazan"_s);
     ASSERT_EQ(kopije().size(), 1);
-    EXPECT_EQ(dnevnik(), (QStringList{POKRENUTA, u"[INFO] Automatska sigurnosna kopija baze: "_s + dom.podatkovna_mapa() +
-                                                     u"/backups/"_s + kopije()[0]}));
+    EXPECT_EQ(dnevnik(), (QStringList{POKRENUTA,
+                                      u"[INFO] Automatska sigurnosna kopija baze: "_s + dom.podatkovna_mapa() +
+                                          u"/backups/"_s + kopije()[0],
+                                      PRIKAZAN}));
 }
