@@ -165,7 +165,7 @@ TEST_F(Pokretanje, WindowThatCannotBeBuiltEndsWithOneAndKeepsTheAcceptance)
                                     "greške. Podaci su sigurni u bazi. Pokušajte ponovno instalirati aplikaciju ili "
                                     "pošaljite dnevnik grešaka (logs/brivo.log) na "_s +
                                         QString::fromUtf8(izgradnja::EMAIL_PODRSKE) + u"."_s,
-                                    u"STIL|da"_s}));
+                                    u"STIL|da|da"_s}));
     const QStringList r = dnevnik();
     ASSERT_GE(r.size(), 5) << r.join(u'\n').toStdString();
     EXPECT_EQ(r.mid(0, 4), (QStringList{POKRENUTA, NIJE_NAPRAVLJENA, PRIHVACENI,
@@ -189,7 +189,7 @@ TEST_F(Pokretanje, NewerDatabaseIsBackedUpLeftUnchangedAndEndsWithOne)
                                     "verzijom Briva od ove koja je instalirana, pa ih ova verzija ne otvara (da ih ne bi "
                                     "oštetila).\\n\\nInstalirajte najnoviju verziju s "_s +
                                         QString::fromUtf8(izgradnja::WEB_ADRESA) + u" — svi podaci su sačuvani."_s,
-                                    u"STIL|da"_s}));
+                                    u"STIL|da|da"_s}));
     ASSERT_EQ(kopije().size(), 1);
     QProcess upit;
     upit.start(u"sqlite3"_s, {dom.podatkovna_mapa() + u"/backups/"_s + kopije()[0], u"PRAGMA user_version"_s});
@@ -212,7 +212,7 @@ TEST_F(Pokretanje, DatabaseThatCannotBeOpenedEndsWithOneAfterItsRawCopy)
     EXPECT_EQ(i.kod, 1);
     EXPECT_EQ(i.ispis, (QStringList{u"PORUKA|critical|Greška pri pokretanju|Nije moguće otvoriti bazu podataka. "
                                     "Provjerite dnevnik grešaka (logs/brivo.log) ili se obratite podršci."_s,
-                                    u"STIL|da"_s}));
+                                    u"STIL|da|da"_s}));
     ASSERT_EQ(kopije().size(), 1);
     EXPECT_TRUE(kopije()[0].startsWith(u"brivo_ostecena_"_s));
     const QStringList r = dnevnik();
@@ -238,7 +238,7 @@ TEST_F(Pokretanje, SecondInstanceWarnsAndEndsWithZeroTouchingNothing)
     EXPECT_EQ(i.kod, 0);
     EXPECT_EQ(i.ispis, (QStringList{u"PORUKA|warning|Brivo je već pokrenuta|Aplikacija Brivo je već pokrenuta. "
                                     "Provjerite programsku traku."_s,
-                                    u"STIL|da"_s}));
+                                    u"STIL|da|da"_s}));
     EXPECT_EQ(dnevnik(), (QStringList{POKRENUTA, u"[INFO] Pokušaj drugog pokretanja — aplikacija je već aktivna."_s}));
     EXPECT_EQ(kopije(), QStringList());
     EXPECT_FALSE(QFileInfo::exists(dom.podatkovna_mapa() + u"/backups"_s));
