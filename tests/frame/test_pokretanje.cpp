@@ -290,13 +290,23 @@ TEST_F(Pokretanje, RealStartUnderXvfbWritesBothLogs)
     // Up once the start log has its milestone.
     for (int i = 0; i < 400 && dnevnik(u"pokretanje.log"_s).size() < 2; ++i)
         brivo.waitForFinished(50);
-    EXPECT_EQ(brivo.state(), QProcess::Running) << brivo.readAllStandardError().toStdString();
+    EXPECT_EQ(brivo.state(), QProcess::Running);
+    EXPECT_EQ(dnevnik(u"pokretanje.log"_s).size(), 2)
+        << "display " << zaslon.toStdString() << brivo.readAllStandardError().toStdString()
+        << dnevnik().join(u'\n').toStdString();
     if (const QString slika = qEnvironmentVariable("BRIVO_SNIMKA"); !slika.isEmpty())
         QProcess::execute(u"import"_s, {u"-display"_s, env.value(u"DISPLAY"_s), u"-window"_s, u"root"_s, slika});
     brivo.terminate();
     brivo.waitForFinished(20000);
     x.terminate();
     x.waitForFinished(20000);
+    // A terminated holder leaves its segment behind; a gate of its own clears it.
+    QProcess ciscenje;
+    ciscenje.setProcessEnvironment(okolina());
+    ciscenje.start(QStringLiteral(POMOCNIK_OKVIRA), {u"instanca"_s});
+    ciscenje.closeWriteChannel();
+    ASSERT_TRUE(ciscenje.waitForFinished(20000));
+    EXPECT_EQ(ciscenje.readAllStandardOutput().trimmed(), QByteArray("odgovor=0"));
 
     const QStringList start = dnevnik(u"pokretanje.log"_s);
     ASSERT_EQ(start.size(), 2) << start.join(u'\n').toStdString();
