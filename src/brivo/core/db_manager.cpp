@@ -109,12 +109,17 @@ public:
         baci_sqlite(_conn, rc);
     }
 
-    QVariantMap red() const
+    QVariantMap red()
     {
+        // Column names are decoded once per statement and then shared by every row.
+        if (_imena.isEmpty()) {
+            const int n = sqlite3_column_count(_st);
+            for (int i = 0; i < n; ++i)
+                _imena.append(QString::fromUtf8(sqlite3_column_name(_st, i)));
+        }
         QVariantMap r;
-        const int n = sqlite3_column_count(_st);
-        for (int i = 0; i < n; ++i)
-            r.insert(QString::fromUtf8(sqlite3_column_name(_st, i)), stupac(i));
+        for (int i = 0; i < _imena.size(); ++i)
+            r.insert(_imena.at(i), stupac(i));
         return r;
     }
 
@@ -189,6 +194,7 @@ private:
 
     sqlite3* _conn;
     sqlite3_stmt* _st = nullptr;
+    QStringList _imena;
 };
 
 void izvrsi_na(sqlite3* conn, const QString& sql, const QVariantList& parametri = {})
@@ -1032,7 +1038,8 @@ void DatabaseManager::_dodaj_najnize_cijene(QList<QVariantMap>& artikli, const Q
         return;
     QList<qint64> veze(skup.begin(), skup.end());
     std::sort(veze.begin(), veze.end());
-    // One read per batch of links keeps each statement within SQLite's limit of bound values.
+    // One read per batch of links keeps each statement within SQLite's limit of
+    // bound values; only the fields the timeline and the lowest price read.
     constexpr qsizetype SERIJA = 500;
     QMap<qint64, QList<QVariantMap>> povijest;
     for (qsizetype od = 0; od < veze.size(); od += SERIJA) {
@@ -1043,7 +1050,10 @@ void DatabaseManager::_dodaj_najnize_cijene(QList<QVariantMap>& artikli, const Q
             p.append(veze.at(i));
         }
         for (const QVariantMap& r :
-             _svi(u"SELECT * FROM povijest_cijena WHERE artikl_poslovnica_id IN (%1)"_s.arg(upitnici.join(u", "_s)), p))
+             _svi(u"SELECT id, artikl_poslovnica_id, vrijedi_od, vrijeme_izmjene, maloprodajna_cijena, "
+                  "poseban_oblik_prodaje, naziv_posebnog_oblika FROM povijest_cijena "
+                  "WHERE artikl_poslovnica_id IN (%1)"_s.arg(upitnici.join(u", "_s)),
+                  p))
             povijest[r.value(u"artikl_poslovnica_id"_s).toLongLong()].append(r);
     }
     for (const qsizetype i : akcijski) {
