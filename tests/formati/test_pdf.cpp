@@ -267,6 +267,17 @@ TEST_F(Pdf, FizickaOsobaNeObjavljujeOib)
     }
 }
 
+TEST_F(Pdf, ZnakKojegFontNemaNeKvariRedak)
+{
+    // DejaVu Sans has no CJK glyphs: that text goes through the painter's font
+    // fallback, the rest of the row is drawn as usual.
+    const QString p = put(u"znakovi.pdf"_s);
+    izvezi_usluge_pdf({uz::usluga(u"Čaj 中文 đ"_s, 2.5), uz::usluga(u"Kava"_s, 1.2)}, {}, {}, p);
+    const QString t = uz::pdf_tekst(p, true);
+    EXPECT_TRUE(t.contains(QRegularExpression(u"Čaj .* đ\\s+2,50 €"_s))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(u"Kava\\s+1,20 €"_s)));
+}
+
 TEST_F(Pdf, GreskaPisanjaNeOstavljaDatoteku)
 {
     const QString p = put(u"nema-mape/x.pdf"_s);
