@@ -344,3 +344,40 @@ TEST_F(BazaTest, ExportOnAPastDayUsesThePriceValidThen)
     EXPECT_EQ(baza->dohvati_cijene_na_dan(pm, QDate(2026, 2, 1)).value(a).value(u"maloprodajna_cijena"_s).toDouble(),
               1.0);
 }
+
+TEST_F(BazaTest, SpecialSaleRowsCarryTheLowestPriceOfThe30DaysBeforeTheSaleBegan)
+{
+    const qint64 pm = novo_mjesto();
+    const qint64 stara = baza->dodaj_artikl(u"proizvod"_s, u"A stara akcija"_s);
+    const qint64 nova = baza->dodaj_artikl(u"proizvod"_s, u"B bez povijesti"_s);
+    const qint64 redovna = baza->dodaj_artikl(u"proizvod"_s, u"C redovna"_s);
+    const auto veze = baza->osiguraj_veze_za_mjesto(pm);
+    const auto veza = [&](qint64 a) { return veze.value(a).value(u"id"_s).toLongLong(); };
+    const QDate t = danas();
+    const auto trenutak = [&](int dana) { return iso(t.addDays(dana)) + u" 06:00:00"_s; };
+    const QString akcija_stupci = u", poseban_oblik_prodaje, naziv_posebnog_oblika"_s;
+    zapis(put, veza(stara), iso(t.addDays(-40)), trenutak(-41), 10.0);
+    zapis(put, veza(stara), iso(t.addDays(-20)), trenutak(-21), 8.0);
+    zapis(put, veza(stara), iso(t.addDays(-5)), trenutak(-6), 6.0, akcija_stupci, u", 1, 'Akcija'"_s);
+    // The sale lowered again under the same name: the 30 days count from its first step.
+    zapis(put, veza(stara), iso(t), trenutak(-1), 5.0, akcija_stupci, u", 1, ' akcija '"_s);
+    zapis(put, veza(nova), iso(t.addDays(-2)), trenutak(-3), 4.0, akcija_stupci, u", 1, 'Popust'"_s);
+    zapis(put, veza(redovna), iso(t.addDays(-2)), trenutak(-3), 3.0);
+
+    const QList<QVariantMap> redovi = baza->dohvati_artikle_za_izvoz(u"proizvod"_s, pm);
+    ASSERT_EQ(redovi.size(), 3);
+    const QVariant n = redovi.at(0).value(u"najniza_cijena_30"_s);
+    ASSERT_TRUE(n.canConvert<core::NajnizaCijena>());
+    const auto najniza = n.value<core::NajnizaCijena>();
+    EXPECT_EQ(najniza.cijena.pozicijski(), u"8.00"_s);
+    EXPECT_EQ(najniza.pocetak_posebnog_oblika, t.addDays(-5));
+    EXPECT_EQ(najniza.razdoblje_od, t.addDays(-35));
+    EXPECT_EQ(najniza.razdoblje_do, t.addDays(-6));
+    EXPECT_TRUE(najniza.potpuno);
+    EXPECT_TRUE(redovi.at(1).contains(u"najniza_cijena_30"_s));
+    EXPECT_FALSE(redovi.at(1).value(u"najniza_cijena_30"_s).isValid());
+    EXPECT_FALSE(redovi.at(2).contains(u"najniza_cijena_30"_s));
+
+    EXPECT_EQ(baza->vremenska_crta_cijena(veza(stara)).size(), 4);
+    EXPECT_TRUE(baza->vremenska_crta_cijena(9999).empty());
+}

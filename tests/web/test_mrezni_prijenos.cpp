@@ -210,6 +210,8 @@ TEST(Odbijanje, NothingIsContacted)
          u"FTPS prijenos nije uspio: adresa poslužitelja 'file:///etc/passwd' nije ispravno ime poslužitelja"_s},
         {"ftps with a path", u"ftps"_s, {{u"host"_s, u"127.0.0.1/x"_s}, {u"port"_s, tihi.port()}, {u"password"_s, tajna}},
          u"FTPS prijenos nije uspio: adresa poslužitelja '127.0.0.1/x' nije ispravno ime poslužitelja"_s},
+        {"ftps with a port in the name", u"ftps"_s, {{u"host"_s, u"127.0.0.1:"_s + p}, {u"password"_s, tajna}},
+         u"FTPS prijenos nije uspio: adresa poslužitelja '127.0.0.1:"_s + p + u"' nije ispravno ime poslužitelja"_s},
         {"ftps line break in the password", u"ftps"_s,
          {{u"host"_s, u"127.0.0.1"_s}, {u"port"_s, tihi.port()}, {u"password"_s, tajna + u"\r\nDELE x"_s}},
          u"FTPS prijenos nije uspio: korisničko ime ili lozinka sadrži nedopuštene znakove"_s},

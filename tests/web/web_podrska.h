@@ -17,6 +17,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace brivo::test {
 
 // A TCP port on 127.0.0.1 that completes the connection and never says a

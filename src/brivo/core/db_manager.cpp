@@ -1,5 +1,6 @@
 #include "brivo/core/db_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sqlite3.h>
@@ -409,7 +410,7 @@ QString tekst_ili_prazno(const QVariant& v)
     return v.toString();
 }
 
-std::optional<Iznos> _iznos(const QVariant& v)
+std::optional<Iznos> iznos_ili_none(const QVariant& v)
 {
     if (je_none(v))
         return std::nullopt;
@@ -429,7 +430,7 @@ bool _ista_cijena(const QVariantMap& a, const QVariantMap& b)
         tekst_ili_prazno(b.value(u"referentni_datum"_s)).left(10))
         return false;
     for (const QString& k : {u"sidrena_cijena"_s, u"maloprodajna_cijena"_s, u"cijena_po_jedinici_mjere"_s})
-        if (_iznos(a.value(k)) != _iznos(b.value(k)))
+        if (iznos_ili_none(a.value(k)) != iznos_ili_none(b.value(k)))
             return false;
     if (zastavica(a.value(u"poseban_oblik_prodaje"_s)) != zastavica(b.value(u"poseban_oblik_prodaje"_s)))
         return false;
@@ -456,6 +457,8 @@ const QStringList DatabaseManager::_ARTIKL_POLJA_PROIZVOD = {u"sifra"_s, u"marka
                                                              u"neto_kolicina"_s};
 const QStringList DatabaseManager::_PRODAJNO_MJESTO_POLJA = {u"oblik_objekta"_s, u"adresa"_s,
                                                              u"oznaka_objekta"_s};
+const QStringList DatabaseManager::_DOPUNJIVA_POLJA = {u"sifra"_s, u"barkod"_s, u"marka"_s, u"jedinica_mjere"_s,
+                                                       u"neto_kolicina"_s};
 const QString DatabaseManager::_KLJUC_BROJ_POHRANE_ZA_SVA = u"broj_pohrane_za_sva_mjesta"_s;
 
 DatabaseManager::DatabaseManager(const QString& db_path) : _nit(std::this_thread::get_id())
@@ -1011,7 +1014,54 @@ QList<QVariantMap> DatabaseManager::dohvati_artikle_za_izvoz(const QString& vrst
             _sql_id_vazeceg_zapisa(u"ap.id"_s) +
             u" WHERE ap.prodajno_mjesto_id = ? AND a.vrsta = ? AND a.aktivan = 1 ORDER BY a.naziv COLLATE HR"_s,
         {dan.toString(Qt::ISODate), prodajno_mjesto_id, vrsta});
+    _dodaj_najnize_cijene(redovi, dan);
     return redovi;
+}
+
+void DatabaseManager::_dodaj_najnize_cijene(QList<QVariantMap>& artikli, const QDate& dan)
+{
+    QList<qsizetype> akcijski;
+    QSet<qint64> skup;
+    for (qsizetype i = 0; i < artikli.size(); ++i) {
+        if (zastavica(artikli.at(i).value(u"poseban_oblik_prodaje"_s))) {
+            akcijski.append(i);
+            skup.insert(artikli.at(i).value(u"artikl_poslovnica_id"_s).toLongLong());
+        }
+    }
+    if (akcijski.isEmpty())
+        return;
+    QList<qint64> veze(skup.begin(), skup.end());
+    std::sort(veze.begin(), veze.end());
+    // One read per batch of links keeps each statement within SQLite's limit of bound values.
+    constexpr qsizetype SERIJA = 500;
+    QMap<qint64, QList<QVariantMap>> povijest;
+    for (qsizetype od = 0; od < veze.size(); od += SERIJA) {
+        QStringList upitnici;
+        QVariantList p;
+        for (qsizetype i = od; i < std::min(od + SERIJA, veze.size()); ++i) {
+            upitnici.append(u"?"_s);
+            p.append(veze.at(i));
+        }
+        for (const QVariantMap& r :
+             _svi(u"SELECT * FROM povijest_cijena WHERE artikl_poslovnica_id IN (%1)"_s.arg(upitnici.join(u", "_s)), p))
+            povijest[r.value(u"artikl_poslovnica_id"_s).toLongLong()].append(r);
+    }
+    for (const qsizetype i : akcijski) {
+        QVariantMap& red = artikli[i];
+        const auto crta = vremenska_crta(povijest.value(red.value(u"artikl_poslovnica_id"_s).toLongLong()));
+        const auto pocetak = pocetak_posebnog_oblika(crta, dan);
+        QVariant najniza;
+        if (pocetak) {
+            if (const auto n = najniza_cijena_prije(crta, *pocetak))
+                najniza = QVariant::fromValue(*n);
+        }
+        red.insert(u"najniza_cijena_30"_s, najniza);
+    }
+}
+
+std::vector<Odsjecak> DatabaseManager::vremenska_crta_cijena(qint64 artikl_poslovnica_id)
+{
+    return vremenska_crta(_svi(u"SELECT * FROM povijest_cijena WHERE artikl_poslovnica_id = ?"_s, {artikl_poslovnica_id}));
 }
 
 QMap<qint64, QVariantMap> DatabaseManager::dohvati_cijene_na_dan(qint64 prodajno_mjesto_id,
@@ -1025,6 +1075,88 @@ QMap<qint64, QVariantMap> DatabaseManager::dohvati_cijene_na_dan(qint64 prodajno
               {dan.toString(Qt::ISODate), prodajno_mjesto_id}))
         cijene.insert(r.value(u"artikl_id"_s).toLongLong(), r);
     return cijene;
+}
+
+// ---------------------------------------------------------------- import
+
+namespace {
+
+QVariant obavezno(const QVariantMap& m, const QString& kljuc)
+{
+    const auto it = m.constFind(kljuc);
+    if (it == m.constEnd())
+        throw NedostajeKljuc(kljuc);
+    return it.value();
+}
+
+bool prazna_vrijednost(const QVariant& v)
+{
+    return je_none(v) || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
+}
+
+}  // namespace
+
+QVariantMap DatabaseManager::uvezi_artikle(qint64 prodajno_mjesto_id, const QList<QVariantMap>& stavke,
+                                           const QString& razlog_promjene, const QVariant& napomena,
+                                           const QVariant& vrijedi_od)
+{
+    int novi = 0;
+    int cijene = 0;
+    int dopunjeni = 0;
+    _cursor([&](Kursor& cur) {
+        for (const QVariantMap& stavka : stavke) {
+            const QVariant id = stavka.value(u"artikl_id"_s);
+            qint64 artikl_id = 0;
+            if (je_none(id)) {
+                const QVariantMap novi_artikl = stavka.value(u"novi_artikl"_s).toMap();
+                if (novi_artikl.isEmpty())
+                    throw NeispravnaVrijednost(u"Stavka uvoza nema ni postojeći ni novi artikl."_s);
+                const QString vrsta = obavezno(novi_artikl, u"vrsta"_s).toString();
+                const QString naziv = obavezno(novi_artikl, u"naziv"_s).toString();
+                QVariantMap polja;
+                for (auto it = novi_artikl.constBegin(); it != novi_artikl.constEnd(); ++it)
+                    if (it.key() != u"vrsta"_s && it.key() != u"naziv"_s && !prazna_vrijednost(it.value()))
+                        polja.insert(it.key(), it.value());
+                artikl_id = _umetni_artikl(cur, vrsta, naziv, polja);
+                ++novi;
+            } else {
+                artikl_id = id.toLongLong();
+                const auto artikl = cur.jedan(u"SELECT * FROM artikli WHERE id = ?"_s, {artikl_id});
+                if (!artikl)
+                    throw NeispravnaVrijednost(u"Artikl id=%1 ne postoji."_s.arg(artikl_id));
+                const QStringList dopunjiva = artikl->value(u"vrsta"_s).toString() == u"proizvod"_s
+                                                  ? _DOPUNJIVA_POLJA
+                                                  : QStringList{u"jedinica_mjere"_s};
+                const QVariantMap dopune = stavka.value(u"dopune"_s).toMap();
+                bool dopunjen = false;
+                // Column names come from the fixed list; the plan promised a fill-in
+                // exactly where the same emptiness rule holds.
+                for (const QString& polje : dopunjiva) {
+                    const QVariant vrijednost = dopune.value(polje);
+                    if (prazna_vrijednost(vrijednost) || !polje_prazno_za_dopunu(artikl->value(polje)))
+                        continue;
+                    cur.izvrsi(u"UPDATE artikli SET %1 = ? WHERE id = ?"_s.arg(polje), {vrijednost, artikl_id});
+                    dopunjen = dopunjen || cur.promijenjeno() > 0;
+                }
+                if (dopunjen)
+                    ++dopunjeni;
+            }
+            const QVariantMap cijena = stavka.value(u"cijena"_s).toMap();
+            if (cijena.isEmpty())
+                continue;
+            const qint64 veza = _osiguraj_vezu(cur, artikl_id, prodajno_mjesto_id);
+            _umetni_cijenu(cur, veza,
+                           {.referentni_datum = obavezno(cijena, u"referentni_datum"_s),
+                            .sidrena_cijena = obavezno(cijena, u"sidrena_cijena"_s),
+                            .maloprodajna_cijena = obavezno(cijena, u"maloprodajna_cijena"_s),
+                            .cijena_po_jedinici_mjere = cijena.value(u"cijena_po_jedinici_mjere"_s),
+                            .razlog_promjene = razlog_promjene,
+                            .napomena = napomena,
+                            .vrijedi_od = vrijedi_od});
+            ++cijene;
+        }
+    });
+    return {{u"novi_artikli"_s, novi}, {u"nove_cijene"_s, cijene}, {u"dopunjeni_artikli"_s, dopunjeni}};
 }
 
 // ---------------------------------------------------------------- configuration

@@ -16,6 +16,7 @@
 
 #include "brivo/core/greska.h"
 #include "brivo/core/iznos.h"
+#include "brivo/core/najniza_cijena.h"
 
 struct sqlite3;
 
@@ -244,8 +245,19 @@ public:
     // price valid on a day of every article of a point of sale.
     QList<QVariantMap> dohvati_artikle_za_izvoz(const QString& vrsta, qint64 prodajno_mjesto_id,
                                                 const std::optional<QDate>& na_dan = std::nullopt);
+    // The day segments of one link's whole history, announcements included.
+    std::vector<Odsjecak> vremenska_crta_cijena(qint64 artikl_poslovnica_id);
     QMap<qint64, QVariantMap> dohvati_cijene_na_dan(qint64 prodajno_mjesto_id,
                                                     const std::optional<QDate>& na_dan = std::nullopt);
+
+    // Writes a prepared import in one transaction, all or nothing. Each item
+    // (stavka_upisa) has artikl_id or novi_artikl, optional dopune (fill-ins
+    // for fields that polje_prazno_za_dopunu finds empty) and an optional
+    // cijena. Returns {novi_artikli, nove_cijene, dopunjeni_artikli}.
+    static const QStringList _DOPUNJIVA_POLJA;
+    QVariantMap uvezi_artikle(qint64 prodajno_mjesto_id, const QList<QVariantMap>& stavke,
+                              const QString& razlog_promjene, const QVariant& napomena = {},
+                              const QVariant& vrijedi_od = {});
 
     // Configuration keys and the terms of use.
     std::optional<QString> dohvati_konfiguraciju(const QString& kljuc);
@@ -278,6 +290,8 @@ protected:
 
     static qint64 _umetni_artikl(Kursor& cur, const QString& vrsta, const QString& naziv, const QVariantMap& polja);
     static qint64 _osiguraj_vezu(Kursor& cur, qint64 artikl_id, qint64 prodajno_mjesto_id);
+    // Adds najniza_cijena_30 (a NajnizaCijena, or empty) to the special-sale rows.
+    void _dodaj_najnize_cijene(QList<QVariantMap>& artikli, const QDate& dan);
     static qint64 _umetni_cijenu(Kursor& cur, qint64 artikl_poslovnica_id, const NovaCijena& cijena);
 
     void _init_schema();

@@ -1,8 +1,11 @@
 #include "brivo/core/mrezni_prijenos.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
+
+#include <fcntl.h>
 
 #include <curl/curl.h>
 #include <libssh/libssh.h>
@@ -17,8 +20,6 @@
 
 #include "brivo/core/paths.h"
 #include "brivo/postavke_izgradnje.h"
-
-#include <fcntl.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -156,7 +157,8 @@ int port_opcije(const QVariantMap& o, int zadani, const QString& prefiks)
 // login in it would change what the client connects to.
 void provjeri_ime_posluzitelja(const QString& host, const QString& prefiks, const QString& primjer)
 {
-    bool ispravno = !host.isEmpty();
+    // One colon is a port typed into the name; an IPv6 address has more.
+    bool ispravno = !host.isEmpty() && host.count(u':') != 1;
     for (const QChar c : host) {
         const bool dopusten = c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_' || c == u':'
             || c == u'[' || c == u']';
@@ -478,7 +480,7 @@ QString sftp_tekst(sftp_session sftp, ssh_session ssh)
     case SSH_FX_FAILURE:
         return u"poslužitelj je odbio upis (Failure)"_s;
     default:
-        return ssh_tekst(ssh);
+        return u"upis na poslužitelj nije uspio ("_s + ssh_tekst(ssh) + u")"_s;
     }
 }
 
@@ -665,11 +667,11 @@ QString posalji_sftp(const QString& host, const QString& username, const QString
         ssh_options_set(ssh.s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
 #endif
         if (ssh_connect(ssh.s) != SSH_OK)
-            throw KlijentGreska(ssh_tekst(ssh.s));
+            throw KlijentGreska(u"SSH veza s poslužiteljem nije uspostavljena ("_s + ssh_tekst(ssh.s) + u")"_s);
 
         ssh_key kljuc = nullptr;
         if (ssh_get_server_publickey(ssh.s, &kljuc) != SSH_OK || !kljuc)
-            throw KlijentGreska(ssh_tekst(ssh.s));
+            throw KlijentGreska(u"ključ poslužitelja nije se mogao pročitati ("_s + ssh_tekst(ssh.s) + u")"_s);
         char* b64 = nullptr;
         const int izvoz = ssh_pki_export_pubkey_base64(kljuc, &b64);
         const QString tip = QString::fromUtf8(ssh_key_type_to_char(ssh_key_type(kljuc)));
@@ -690,7 +692,7 @@ QString posalji_sftp(const QString& host, const QString& username, const QString
         if (prijava == SSH_AUTH_DENIED || prijava == SSH_AUTH_PARTIAL)
             throw SshPrijavaGreska(u"poslužitelj je odbio prijavu"_s);
         if (prijava != SSH_AUTH_SUCCESS)
-            throw KlijentGreska(ssh_tekst(ssh.s));
+            throw KlijentGreska(u"prijava na poslužitelj nije dovršena ("_s + ssh_tekst(ssh.s) + u")"_s);
 
         rok = ok.timeout_prijenosa_s;
         ssh_options_set(ssh.s, SSH_OPTIONS_TIMEOUT, &rok);
@@ -700,10 +702,8 @@ QString posalji_sftp(const QString& host, const QString& username, const QString
 
         SftpSesija sftp;
         sftp.s = sftp_new(ssh.s);
-        if (!sftp.s)
-            throw KlijentGreska(ssh_tekst(ssh.s));
-        if (sftp_init(sftp.s) != SSH_OK)
-            throw KlijentGreska(ssh_tekst(ssh.s));
+        if (!sftp.s || sftp_init(sftp.s) != SSH_OK)
+            throw KlijentGreska(u"SFTP kanal nije se mogao otvoriti ("_s + ssh_tekst(ssh.s) + u")"_s);
         sftp_file udaljena = sftp_open(sftp.s, remote_path.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (!udaljena) {
             if (sftp_get_error(sftp.s) == SSH_FX_NO_SUCH_FILE)

@@ -224,13 +224,17 @@ qsizetype broj_znakova(const QString& s)
     return n;
 }
 
-QString prvih_znakova(const QString& s, qsizetype n)
+}  // namespace
+
+QString _prvih_znakova(const QString& s, qsizetype n)
 {
     qsizetype i = 0;
     for (qsizetype znak = 0; i < s.size() && znak < n; ++znak)
         i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
     return s.left(i);
 }
+
+namespace {
 
 // Code point by code point, with the one white-space rule of the locale.
 template <typename F> void po_znakovima(const QString& s, F f)
@@ -247,7 +251,9 @@ template <typename F> void po_znakovima(const QString& s, F f)
     }
 }
 
-QString bez_razmaka(const QString& s)
+}  // namespace
+
+QString _bez_bjelina(const QString& s)
 {
     QString r;
     r.reserve(s.size());
@@ -258,8 +264,7 @@ QString bez_razmaka(const QString& s)
     return r;
 }
 
-// Trimmed, and every inner run of white space made one blank.
-QString sazmi(const QString& s)
+QString _sazmi(const QString& s)
 {
     QString r;
     r.reserve(s.size());
@@ -276,6 +281,8 @@ QString sazmi(const QString& s)
     });
     return r;
 }
+
+namespace {
 
 bool je_znamenka(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -359,7 +366,7 @@ QString _kratki_tekst(const Sirovo& v)
 {
     if (v.vrsta != Vrsta::Tekst)
         return {};
-    return prvih_znakova(obrezi(v.q()), 300);
+    return _prvih_znakova(obrezi(v.q()), 300);
 }
 
 std::optional<QString> _tekst(const Sirovo& v, const QString& polje, QStringList& greske, bool kod = false,
@@ -376,7 +383,7 @@ std::optional<QString> _tekst(const Sirovo& v, const QString& polje, QStringList
         greske << polje + u": očekivan je tekst"_s;
         return std::nullopt;
     }
-    t = sazmi(t);
+    t = _sazmi(t);
     if (t.isEmpty())
         return std::nullopt;
     if (broj_znakova(t) > najdulje) {
@@ -398,7 +405,7 @@ std::optional<QString> _barkod(const Sirovo& v, QStringList& greske)
         greske << u"barkod: očekivan je tekst"_s;
         return std::nullopt;
     }
-    const QString t = bez_razmaka(v.q());
+    const QString t = _bez_bjelina(v.q());
     if (t.isEmpty())
         return std::nullopt;
     if (je_znanstveni_zapis(t)) {
@@ -689,7 +696,9 @@ bool je_utf8(std::string_view b)
     return true;
 }
 
-QString opis_sustava(int broj)
+}  // namespace
+
+QString _opis_greske_sustava(int broj)
 {
     // The common causes in the user's language; the rest as the system words it.
     switch (broj) {
@@ -699,11 +708,11 @@ QString opis_sustava(int broj)
     case EISDIR: return u"to je mapa, a ne datoteka"_s;
     case ENOTDIR: return u"dio putanje nije mapa"_s;
     case ENAMETOOLONG: return u"putanja je predugačka"_s;
+    case ENOSPC: return u"na disku nema mjesta"_s;
+    case EROFS: return u"disk je zaštićen od pisanja"_s;
     default: return QString::fromLocal8Bit(std::strerror(broj));
     }
 }
-
-}  // namespace
 
 UvoznaDatoteka ucitaj_iz_teksta(const QString& tekst, const QString& naziv_datoteke)
 {
@@ -728,17 +737,17 @@ UvoznaDatoteka ucitaj_datoteku(const QString& putanja)
     const std::wstring put = putanja.toStdWString();
     struct _stat64 st;
     if (_wstat64(put.c_str(), &st) != 0)
-        throw UvozGreska(otvaranje + opis_sustava(errno));
+        throw UvozGreska(otvaranje + _opis_greske_sustava(errno));
     if ((st.st_mode & _S_IFDIR) != 0)
-        throw UvozGreska(otvaranje + opis_sustava(EISDIR));
+        throw UvozGreska(otvaranje + _opis_greske_sustava(EISDIR));
     const qint64 velicina = st.st_size;
 #else
     const QByteArray put = QFile::encodeName(putanja);
     struct stat st;
     if (::stat(put.constData(), &st) != 0)
-        throw UvozGreska(otvaranje + opis_sustava(errno));
+        throw UvozGreska(otvaranje + _opis_greske_sustava(errno));
     if (S_ISDIR(st.st_mode))
-        throw UvozGreska(otvaranje + opis_sustava(EISDIR));
+        throw UvozGreska(otvaranje + _opis_greske_sustava(EISDIR));
     const qint64 velicina = st.st_size;
 #endif
     const QString prevelika = u"Datoteka je prevelika za uvoz (najviše 20 MB)."_s;
@@ -751,7 +760,7 @@ UvoznaDatoteka ucitaj_datoteku(const QString& putanja)
     const int fd = ::open(put.constData(), O_RDONLY | O_CLOEXEC);
 #endif
     if (fd < 0)
-        throw UvozGreska(otvaranje + opis_sustava(errno));
+        throw UvozGreska(otvaranje + _opis_greske_sustava(errno));
 
     // The file may have grown since its size was asked: never read past the
     // limit and one byte more, which is enough to tell.
@@ -786,7 +795,7 @@ UvoznaDatoteka ucitaj_datoteku(const QString& putanja)
     ::close(fd);
 #endif
     if (greska != 0)
-        throw UvozGreska(u"Datoteka se ne može pročitati: "_s + opis_sustava(greska));
+        throw UvozGreska(u"Datoteka se ne može pročitati: "_s + _opis_greske_sustava(greska));
     if (procitano > NAJVECA_VELICINA_B)
         throw UvozGreska(prevelika);
     bajtovi.resize(qsizetype(procitano));

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include <QDate>
-#include <QHash>
+#include <QMap>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -72,6 +72,15 @@ UvoznaDatoteka ucitaj_iz_bajtova(const QByteArray& bajtovi, const QString& naziv
 // The decoded JSON text. Throws UvozGreska.
 UvoznaDatoteka ucitaj_iz_teksta(const QString& tekst, const QString& naziv_datoteke = {});
 
+// The first n characters (code points); the whole text when shorter.
+QString _prvih_znakova(const QString& s, qsizetype n);
+// Trimmed, every inner run of white space made one blank.
+QString _sazmi(const QString& s);
+// Without any white space, inner white space too.
+QString _bez_bjelina(const QString& s);
+// The cause of a failed file operation, in Croatian where it is a common one.
+QString _opis_greske_sustava(int broj);
+
 // ---- The plan -------------------------------------------------------------
 
 inline const QString STATUS_NOVI = QStringLiteral("novi");
@@ -121,7 +130,7 @@ struct PodaciZaPlan {
     std::optional<QString> referentni_datum_novi;
     std::optional<QString> referentni_datum_postojeci;
     QList<QVariantMap> artikli;
-    QHash<qint64, QVariantMap> cijene;
+    QMap<qint64, QVariantMap> cijene;
 };
 PlanUvoza pripremi_plan_iz_podataka(const PodaciZaPlan& podaci, std::shared_ptr<const UvoznaDatoteka> datoteka,
                                     qint64 prodajno_mjesto_id, std::optional<QDate> referentni_datum_proizvoda,
@@ -136,6 +145,8 @@ QString _bk(const QVariant& vrijednost);
 // for a value that is no amount.
 std::optional<Iznos> _iznos(const QVariant& vrijednost);
 QString _prikaz_datuma(QDate d);
+// Whether a stored article field counts as empty, so the import may fill it.
+bool _prazno_za_dopunu(const QVariant& vrijednost);
 
 // ---- Applying and the review -----------------------------------------------
 
