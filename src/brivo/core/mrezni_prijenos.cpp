@@ -776,6 +776,10 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
         postavi(h, CURLOPT_UPLOAD, 1L);
         postavi_citanje(h, s);
         postavi_tls(h, tls);
+        // The libcurl of Debian 12 ends the TLS 1.3 data connection of an upload
+        // too early for vsftpd and others, which then answer 426 and keep a cut
+        // file; over TLS 1.2 the data connection ends cleanly.
+        postavi(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
         postavi(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ok.timeout_spajanja_s));
         postavi(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(ok.timeout_prijenosa_s));
         postavi(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
