@@ -13,6 +13,10 @@ OVDJE="$(cd "$(dirname "$0")" && pwd)"
 PY=/usr/bin/python3
 KORISNIK=brivotest
 
+# One run at a time on a machine: every run gives the test user a new password.
+exec 9>/tmp/brivo-web-posluzitelji.lock
+flock 9
+
 T="$(mktemp -d /tmp/brivo-web.XXXXXX)"
 chmod 755 "$T"
 PIDOVI=()
@@ -26,6 +30,10 @@ zaustavi() {
     wait "$p" 2>/dev/null || true
   done
   rm -rf "$T"
+  # Outside a run nobody can log in as the test user.
+  if id "$KORISNIK" >/dev/null 2>&1; then
+    usermod -L "$KORISNIK" 2>/dev/null || true
+  fi
 }
 trap zaustavi EXIT
 
