@@ -363,6 +363,10 @@ void postavi_tls(CURL* h, const TlsKontekst& k)
     postavi(h, CURLOPT_SSL_VERIFYHOST, k.provjeri_ime ? 2L : 0L);
     if (!k.ca_datoteka.isEmpty())
         postavi(h, CURLOPT_CAINFO, QFile::encodeName(k.ca_datoteka));
+#ifdef _WIN32
+    else
+        postavi(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));  // the system certificate store
+#endif
 }
 
 void postavi_citanje(CURL* h, CurlStanje& s)
