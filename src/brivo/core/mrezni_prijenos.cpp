@@ -406,6 +406,8 @@ std::exception_ptr curl_greska(CURLcode kod, const CurlStanje& s, int rok_s, boo
         if (http_tls)
             return kao_ptr(TlsGreska(u"šifrirana (TLS) veza s poslužiteljem nije uspostavljena"_s + d));
         return kao_ptr(KlijentGreska(u"šifrirana (TLS) veza s poslužiteljem nije uspostavljena"_s + d));
+    case CURLE_SSL_CACERT_BADFILE:
+        return kao_ptr(KlijentGreska(u"popis pouzdanih certifikata nije se mogao učitati — ponovno instalirajte program"_s + d));
     case CURLE_COULDNT_RESOLVE_HOST:
         return kao_ptr(KlijentGreska(u"ime poslužitelja nije pronađeno — provjerite adresu"_s + d));
     case CURLE_COULDNT_CONNECT:
