@@ -179,6 +179,19 @@ TEST_F(Pokretanje, WindowThatCannotBeBuiltEndsWithOneAndKeepsTheAcceptance)
     EXPECT_EQ(ponovo.ispis, (QStringList{u"DIJALOG|Što je novo u Brivu 0.3.0|odbijen|nad prozorom"_s, PROZOR}));
 }
 
+TEST_F(Pokretanje, ErrorInAnUnguardedStepIsLoggedAsUncaughtAndEndsWithOne)
+{
+    // Storing the acceptance has no guard of its own: its failure leaves the entry point.
+    const Ishod i = pokreni_program(u"prihvati"_s, u"DROP TABLE konfiguracija;"_s);
+    EXPECT_EQ(i.kod, 1);
+    EXPECT_EQ(i.ispis, QStringList{DIJALOG_PRIHVACEN});  // and no message box
+    const QStringList r = dnevnik();
+    ASSERT_GE(r.size(), 4) << r.join(u'\n').toStdString();
+    EXPECT_EQ(r.mid(0, 3), (QStringList{POKRENUTA, NIJE_NAPRAVLJENA,
+                                         u"[CRITICAL] NEUHVAĆENA IZNIMKA — aplikacija se ruši"_s}));
+    EXPECT_TRUE(r[3].contains(u"konfiguracija"_s)) << r[3].toStdString();
+}
+
 TEST_F(Pokretanje, NewerDatabaseIsBackedUpLeftUnchangedAndEndsWithOne)
 {
     napravi_bazu(u"CREATE TABLE t(x); PRAGMA user_version = 99;"_s);
