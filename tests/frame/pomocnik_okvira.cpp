@@ -4,6 +4,7 @@
 //   pomocnik_okvira instanca   prints "odgovor=1" or "odgovor=0"; on 0 holds the gate until stdin closes
 //   pomocnik_okvira pad <mapa> opens the start log in <mapa> and dies of SIGSEGV with a second thread waiting
 #include <pthread.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -56,8 +57,11 @@ int main(int argc, char** argv)
             std::unique_lock l(g_m);
             g_cv.wait(l, [] { return g_spreman; });
         }
-        volatile int* nista = nullptr;
-        *nista = 1;
+        // A page nobody may touch: a real fault, which no sanitizer reports first.
+        void* stranica = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (stranica == MAP_FAILED)
+            return 5;
+        *static_cast<volatile int*>(stranica) = 1;
         t.join();
         return 4;
     }

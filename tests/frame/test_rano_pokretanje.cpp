@@ -197,11 +197,19 @@ TEST(StartLog, FatalFaultDumpsTheStacksOfAllThreads)
 {
     QTemporaryDir t;
     QProcess p;
+    // In a sanitizer build the sanitizer keeps fatal signals to itself unless told otherwise.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":allow_user_segv_handler=1"));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(POMOCNIK_OKVIRA), {QStringLiteral("pad"), t.path()});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
     const QString dnevnik = QString::fromUtf8(test::procitaj(t.path() + QStringLiteral("/pokretanje.log")));
-    EXPECT_TRUE(dnevnik.contains(QStringLiteral("\nFatalna greška: SIGSEGV (pristup nedozvoljenoj memoriji) na adresi 0x0\n")))
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("\nFatalna greška: SIGSEGV \\(pristup nedozvoljenoj memoriji\\) na adresi 0x[0-9a-f]+\n"))
+            .match(dnevnik)
+            .hasMatch())
         << dnevnik.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(\nTrenutna nit \d+ \(pomocnik_okvira\):\n)")).match(dnevnik).hasMatch())
         << dnevnik.toStdString();

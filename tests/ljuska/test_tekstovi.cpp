@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -211,4 +212,21 @@ TEST_F(StilTest, ListImenujeSveNaziveObjekata)
     EXPECT_EQ(nazivi.size(), 23);
     for (const auto& n : nazivi)
         EXPECT_TRUE(list.contains(u"#"_s + n + u" "_s) || list.contains(u"#"_s + n + u":"_s)) << n.toStdString();
+}
+
+TEST(EulaDialog, PrihvacamNosiIzgledAkcentGumba)
+{
+    // The style sheet reads object names when a widget is first polished; a
+    // name given after the box laid its buttons out would have no effect.
+    qApp->setStyleSheet(brivo::ui::ucitaj_qss());
+    EulaDialog d(u"Uvjeti korištenja"_s, u"x"_s, false);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const QImage prihvati = d.gumb_prihvati->grab().toImage();
+    const QImage odbij = d.gumb_odbij->grab().toImage();
+    qApp->setStyleSheet(QString());
+    const QColor a = prihvati.pixelColor(prihvati.width() / 2, 3);
+    const QColor b = odbij.pixelColor(odbij.width() / 2, 3);
+    EXPECT_NE(a, b);
+    EXPECT_LT(a.lightness(), 128);
 }

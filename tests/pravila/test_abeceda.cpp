@@ -127,8 +127,10 @@ TEST(Abeceda, FastCompareAgreesWithFullRule)
     for (int k = 0; k < 40000; ++k) {
         const QString a = tekst();
         const QString b = (k % 4 == 0) ? a.left(a.size() / 2) + tekst() : tekst();
-        const int ocekivano = usporedi(a, b);
+        const auto r = kljuc(a) <=> kljuc(b);
+        const int ocekivano = r < 0 ? -1 : (r > 0 ? 1 : 0);
         ASSERT_EQ(usporedi_kroz_utf8(a, b), ocekivano) << a.toStdString() << " | " << b.toStdString();
+        ASSERT_EQ(usporedi(a, b), ocekivano) << a.toStdString() << " | " << b.toStdString();
     }
     // every character below U+0300 once on each side of a few neighbours
     for (char32_t c = 1; c < 0x300; ++c) {
@@ -136,10 +138,21 @@ TEST(Abeceda, FastCompareAgreesWithFullRule)
         for (const QString& susjed : {u"j"_s, u"ž"_s, u"\u030C"_s, u"a"_s}) {
             for (const QString& a : {z + susjed, u"l"_s + z, u"n"_s + z + susjed, u"d"_s + z}) {
                 const QString b = u"lj"_s + susjed;
-                ASSERT_EQ(usporedi_kroz_utf8(a, b), usporedi(a, b)) << static_cast<int>(c);
+                const auto r = kljuc(a) <=> kljuc(b);
+                ASSERT_EQ(usporedi_kroz_utf8(a, b), r < 0 ? -1 : (r > 0 ? 1 : 0)) << static_cast<int>(c);
             }
         }
     }
+}
+
+TEST(Abeceda, LongTextsAndLoneSurrogatesUseTheFullRule)
+{
+    const QString dugi = QString(300, u'a');
+    EXPECT_EQ(usporedi(dugi + u"č"_s, dugi + u"d"_s), -1);
+    EXPECT_EQ(usporedi(dugi + u"d"_s, dugi + u"č"_s), 1);
+    const QString usamljeni = u"a"_s + QChar(0xD800);
+    EXPECT_EQ(usporedi(usamljeni, usamljeni), 0);
+    EXPECT_EQ(usporedi(usamljeni, u"a"_s), 1);
 }
 
 TEST(Abeceda, InvalidUtf8StillOrdersTotally)

@@ -82,7 +82,7 @@ TEST(CijenaHr, DisplayTable)
     }
 }
 
-TEST(KratkiTekstRealnog, PythonLikeShortestForms)
+TEST(KratkiTekstRealnog, ShortestRoundTripForms)
 {
     struct Slucaj {
         double x;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "brivo/core/radni_dani.h"
 
 using namespace brivo::core;
@@ -31,6 +33,20 @@ TEST(RadniDani, HolidaysOfAYear)
     EXPECT_EQ(blagdani(2000)->size(), 13);
     EXPECT_TRUE(blagdani(2000)->contains(QDate(2000, 6, 22)));
     EXPECT_THROW(blagdani(0), NevaljaniDatum);
+
+    // the movable days follow Easter: Easter Monday and Corpus Christi (E + 60)
+    const std::array<std::pair<QDate, QDate>, 3> pomicni = {{
+        {QDate(2025, 4, 21), QDate(2025, 6, 19)},
+        {QDate(2027, 3, 29), QDate(2027, 5, 27)},
+        {QDate(2038, 4, 26), QDate(2038, 6, 24)},
+    }};
+    for (const auto& [ponedjeljak, tijelovo] : pomicni) {
+        const auto skup = blagdani(ponedjeljak.year());
+        EXPECT_EQ(skup->size(), 14);
+        EXPECT_TRUE(skup->contains(ponedjeljak)) << ponedjeljak.toString(Qt::ISODate).toStdString();
+        EXPECT_TRUE(skup->contains(tijelovo)) << tijelovo.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(tijelovo.dayOfWeek(), Qt::Thursday);
+    }
 }
 
 TEST(RadniDani, KeepsTheSixteenMostRecentYears)

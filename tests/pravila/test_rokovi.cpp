@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "brivo/core/podsjetnik.h"
+#include "brivo/core/radni_dani.h"
 #include "brivo/core/rokovi.h"
 #include "brivo/core/sat.h"
 
@@ -111,4 +112,14 @@ TEST(Podsjetnik, NowComesFromTheClock)
     }
     // a moment given in UTC is compared as the local clock shows it: 09:30 UTC is 11:30 in Zagreb
     EXPECT_EQ(tekst_roka(promjena, u"11:00"_s, QDateTime(promjena, QTime(9, 30), Qt::UTC)), PROSAO_11);
+}
+
+TEST(Podsjetnik, DeadlineHourSkippedByTheSpringChange)
+{
+    // 02:30 does not exist on 29 March 2026 in Zagreb; the deadline keeps its text
+    const QDate promjena(2026, 3, 29);
+    const QString prije = u"Rok za objavu: nedjelja 29. 3. 2026. do 02:30."_s;
+    EXPECT_EQ(rok_kao_tekst(rok_na_dan_izmjene(promjena, u"02:30"_s)), u"nedjelja 29. 3. 2026. do 02:30"_s);
+    EXPECT_EQ(tekst_roka(promjena, u"02:30"_s, QDateTime(promjena, QTime(1, 59))), prije);
+    EXPECT_TRUE(tekst_roka(promjena, u"02:30"_s, QDateTime(promjena, QTime(3, 0))).startsWith(u"Rok za objavu je prošao ("_s));
 }

@@ -318,16 +318,16 @@ TEST(UvozCitanje, Amounts)
 {
     struct Slucaj {
         QString vrijednost;  // as JSON
-        std::optional<qint64> centi;
+        std::optional<QString> iznos;
         QString greska;  // after the label
     };
     const Slucaj slucajevi[] = {
-        {u"\"2.50\""_s, 250, {}},
-        {u"\"2.5\""_s, 250, {}},
-        {u"\" 2.5 \""_s, 250, {}},
-        {u"\"7\""_s, 700, {}},
-        {u"\"999999.99\""_s, 99999999, {}},
-        {u"\"0.01\""_s, 1, {}},
+        {u"\"2.50\""_s, u"2.50"_s, {}},
+        {u"\"2.5\""_s, u"2.5"_s, {}},
+        {u"\" 2.5 \""_s, u"2.50"_s, {}},
+        {u"\"7\""_s, u"7.00"_s, {}},
+        {u"\"999999.99\""_s, u"999999.99"_s, {}},
+        {u"\"0.01\""_s, u"0.01"_s, {}},
         {u"\"2,50\""_s, std::nullopt, u": „2,50” ima decimalni zarez — u .brivo datoteci piše se točka"_s},
         {u"2.5"_s, std::nullopt, u": iznos mora biti tekst s točkom (npr. \"2.50\"), ne broj"_s},
         {u"3"_s, std::nullopt, u": iznos mora biti tekst s točkom (npr. \"2.50\"), ne broj"_s},
@@ -344,7 +344,7 @@ TEST(UvozCitanje, Amounts)
         {u"\"0\""_s, std::nullopt, u": iznos mora biti veći od nule"_s},
         {u"\"0.00\""_s, std::nullopt, u": iznos mora biti veći od nule"_s},
     };
-    const std::pair<QString, std::optional<IznosUvoza> StavkaUvoza::*> polja[] = {
+    const std::pair<QString, std::optional<Iznos> StavkaUvoza::*> polja[] = {
         {u"cijena_na_referentni_dan"_s, &StavkaUvoza::cijena_na_referentni_dan},
         {u"cijena_po_jedinici_mjere"_s, &StavkaUvoza::cijena_po_jedinici_mjere},
     };
@@ -353,9 +353,9 @@ TEST(UvozCitanje, Amounts)
         for (const auto& s : slucajevi) {
             const StavkaUvoza st = jedna(u"\""_s + polja[p].first + u"\": "_s + s.vrijednost);
             const auto iznos = st.*polja[p].second;
-            EXPECT_EQ(iznos.has_value(), s.centi.has_value()) << s.vrijednost.toStdString();
-            if (iznos && s.centi) {
-                EXPECT_EQ(iznos->centi(), *s.centi);
+            EXPECT_EQ(iznos.has_value(), s.iznos.has_value()) << s.vrijednost.toStdString();
+            if (iznos && s.iznos) {
+                EXPECT_EQ(*iznos, *Iznos::iz_teksta(*s.iznos));
             }
             EXPECT_EQ(st.greske, s.greska.isEmpty() ? QStringList() : QStringList{oznake[p] + s.greska})
                 << s.vrijednost.toStdString();
@@ -370,7 +370,7 @@ TEST(UvozCitanje, Amounts)
               QStringList{u"MPC: neispravan iznos „” (najviše dvije decimale, s točkom)"_s});
     const StavkaUvoza st = jedna(u"\"cijena_na_referentni_dan\": \"\", \"cijena_po_jedinici_mjere\": null"_s);
     EXPECT_TRUE(st.greske.isEmpty());
-    EXPECT_EQ(st.mpc->centi(), 120);
+    EXPECT_EQ(*st.mpc, *Iznos::iz_teksta(u"1.2"));
     EXPECT_FALSE(st.cijena_na_referentni_dan.has_value());
 }
 

@@ -297,8 +297,47 @@ KljucSortiranja kljuc(const QString& tekst)
     return {rangovi(tekst), tekst.isNull() ? u""_s : tekst};
 }
 
+namespace {
+
+constexpr qsizetype NAJVISE_NA_STOGU = 256;
+
+// UTF-8 of a short text without surrogates, written into buf; false otherwise.
+bool u_utf8(QStringView t, char* buf, int* duljina)
+{
+    if (t.size() > NAJVISE_NA_STOGU)
+        return false;
+    int n = 0;
+    for (const QChar z : t) {
+        const char16_t c = z.unicode();
+        if (c < 0x80) {
+            buf[n++] = static_cast<char>(c);
+        } else if (c < 0x800) {
+            buf[n++] = static_cast<char>(0xC0 | (c >> 6));
+            buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (z.isSurrogate()) {
+            return false;
+        } else {
+            buf[n++] = static_cast<char>(0xE0 | (c >> 12));
+            buf[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    *duljina = n;
+    return true;
+}
+
+}  // namespace
+
 int usporedi(const QString& a, const QString& b)
 {
+    // Short texts go through the same allocation-free walk as SQLite's
+    // comparison; the result is the one the keys give.
+    std::array<char, NAJVISE_NA_STOGU * 3> ba;
+    std::array<char, NAJVISE_NA_STOGU * 3> bb;
+    int na = 0;
+    int nb = 0;
+    if (u_utf8(a, ba.data(), &na) && u_utf8(b, bb.data(), &nb))
+        return usporedi_utf8(ba.data(), na, bb.data(), nb);
     const auto r = kljuc(a) <=> kljuc(b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }

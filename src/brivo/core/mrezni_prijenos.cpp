@@ -1,9 +1,11 @@
 #include "brivo/core/mrezni_prijenos.h"
 
-#include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
+
+#include <fcntl.h>
 
 #include <curl/curl.h>
 #include <libssh/libssh.h>
@@ -18,8 +20,6 @@
 
 #include "brivo/core/paths.h"
 #include "brivo/postavke_izgradnje.h"
-
-#include <fcntl.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -157,7 +157,8 @@ int port_opcije(const QVariantMap& o, int zadani, const QString& prefiks)
 // login in it would change what the client connects to.
 void provjeri_ime_posluzitelja(const QString& host, const QString& prefiks, const QString& primjer)
 {
-    bool ispravno = !host.isEmpty();
+    // One colon is a port typed into the name; an IPv6 address has more.
+    bool ispravno = !host.isEmpty() && host.count(u':') != 1;
     for (const QChar c : host) {
         const bool dopusten = c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_' || c == u':'
             || c == u'[' || c == u']';
@@ -280,9 +281,6 @@ struct CurlStanje {
     QString zadnji_odgovor;         // HTTP status line, or the last FTP reply line
     QString zadnji_odgovor_greske;  // the last FTP reply of 400 or more
     bool ima_odgovor = false;
-    std::chrono::steady_clock::time_point pocetak = std::chrono::steady_clock::now();
-    int rok_pozdrava_s = 0;  // FTP: the greeting must come within this
-    bool pozdrav_istekao = false;
     char greska[CURL_ERROR_SIZE] = {};
 };
 
@@ -327,17 +325,6 @@ size_t odbaci_tijelo(char*, size_t velicina, size_t n, void*)
     return velicina * n;
 }
 
-int napredak(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    auto* s = static_cast<CurlStanje*>(p);
-    if (s->rok_pozdrava_s > 0 && !s->ima_odgovor
-        && std::chrono::steady_clock::now() - s->pocetak > std::chrono::seconds(s->rok_pozdrava_s)) {
-        s->pozdrav_istekao = true;
-        return 1;
-    }
-    return 0;
-}
-
 void postavi(CURL* c, CURLoption o, long v)
 {
     curl_easy_setopt(c, o, v);
@@ -367,9 +354,6 @@ CurlRucka nova_rucka(CurlStanje& s, const char* protokoli)
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, primi_zaglavlje);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &s);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, odbaci_tijelo);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, napredak);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &s);
-    postavi(h, CURLOPT_NOPROGRESS, 0L);
     return c;
 }
 
@@ -379,6 +363,10 @@ void postavi_tls(CURL* h, const TlsKontekst& k)
     postavi(h, CURLOPT_SSL_VERIFYHOST, k.provjeri_ime ? 2L : 0L);
     if (!k.ca_datoteka.isEmpty())
         postavi(h, CURLOPT_CAINFO, QFile::encodeName(k.ca_datoteka));
+#ifdef _WIN32
+    else
+        postavi(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));  // the system certificate store
+#endif
 }
 
 void postavi_citanje(CURL* h, CurlStanje& s)
@@ -418,16 +406,14 @@ std::exception_ptr curl_greska(CURLcode kod, const CurlStanje& s, int rok_s, boo
         if (http_tls)
             return kao_ptr(TlsGreska(u"šifrirana (TLS) veza s poslužiteljem nije uspostavljena"_s + d));
         return kao_ptr(KlijentGreska(u"šifrirana (TLS) veza s poslužiteljem nije uspostavljena"_s + d));
+    case CURLE_SSL_CACERT_BADFILE:
+        return kao_ptr(KlijentGreska(u"popis pouzdanih certifikata nije se mogao učitati — ponovno instalirajte program"_s + d));
     case CURLE_COULDNT_RESOLVE_HOST:
         return kao_ptr(KlijentGreska(u"ime poslužitelja nije pronađeno — provjerite adresu"_s + d));
     case CURLE_COULDNT_CONNECT:
         return kao_ptr(KlijentGreska(u"spajanje na poslužitelj nije uspjelo"_s + d));
     case CURLE_OPERATION_TIMEDOUT:
         return kao_ptr(KlijentGreska(u"poslužitelj nije odgovorio u roku od "_s + QString::number(rok_s) + u" s"_s + d));
-    case CURLE_ABORTED_BY_CALLBACK:
-        if (s.pozdrav_istekao)
-            return kao_ptr(KlijentGreska(u"poslužitelj se nije javio u roku od "_s + QString::number(rok_s) + u" s"_s));
-        break;
     case CURLE_READ_ERROR:
         return kao_ptr(KlijentGreska(u"lokalna datoteka nije se mogla pročitati"_s + d));
     case CURLE_SEND_ERROR:
@@ -500,7 +486,7 @@ QString sftp_tekst(sftp_session sftp, ssh_session ssh)
     case SSH_FX_FAILURE:
         return u"poslužitelj je odbio upis (Failure)"_s;
     default:
-        return ssh_tekst(ssh);
+        return u"upis na poslužitelj nije uspio ("_s + ssh_tekst(ssh) + u")"_s;
     }
 }
 
@@ -687,11 +673,11 @@ QString posalji_sftp(const QString& host, const QString& username, const QString
         ssh_options_set(ssh.s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
 #endif
         if (ssh_connect(ssh.s) != SSH_OK)
-            throw KlijentGreska(ssh_tekst(ssh.s));
+            throw KlijentGreska(u"SSH veza s poslužiteljem nije uspostavljena ("_s + ssh_tekst(ssh.s) + u")"_s);
 
         ssh_key kljuc = nullptr;
         if (ssh_get_server_publickey(ssh.s, &kljuc) != SSH_OK || !kljuc)
-            throw KlijentGreska(ssh_tekst(ssh.s));
+            throw KlijentGreska(u"ključ poslužitelja nije se mogao pročitati ("_s + ssh_tekst(ssh.s) + u")"_s);
         char* b64 = nullptr;
         const int izvoz = ssh_pki_export_pubkey_base64(kljuc, &b64);
         const QString tip = QString::fromUtf8(ssh_key_type_to_char(ssh_key_type(kljuc)));
@@ -712,7 +698,7 @@ QString posalji_sftp(const QString& host, const QString& username, const QString
         if (prijava == SSH_AUTH_DENIED || prijava == SSH_AUTH_PARTIAL)
             throw SshPrijavaGreska(u"poslužitelj je odbio prijavu"_s);
         if (prijava != SSH_AUTH_SUCCESS)
-            throw KlijentGreska(ssh_tekst(ssh.s));
+            throw KlijentGreska(u"prijava na poslužitelj nije dovršena ("_s + ssh_tekst(ssh.s) + u")"_s);
 
         rok = ok.timeout_prijenosa_s;
         ssh_options_set(ssh.s, SSH_OPTIONS_TIMEOUT, &rok);
@@ -722,10 +708,8 @@ QString posalji_sftp(const QString& host, const QString& username, const QString
 
         SftpSesija sftp;
         sftp.s = sftp_new(ssh.s);
-        if (!sftp.s)
-            throw KlijentGreska(ssh_tekst(ssh.s));
-        if (sftp_init(sftp.s) != SSH_OK)
-            throw KlijentGreska(ssh_tekst(ssh.s));
+        if (!sftp.s || sftp_init(sftp.s) != SSH_OK)
+            throw KlijentGreska(u"SFTP kanal nije se mogao otvoriti ("_s + ssh_tekst(ssh.s) + u")"_s);
         sftp_file udaljena = sftp_open(sftp.s, remote_path.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (!udaljena) {
             if (sftp_get_error(sftp.s) == SSH_FX_NO_SUCH_FILE)
@@ -782,7 +766,6 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
 
         CurlStanje s;
         s.datoteka = &lokalna;
-        s.rok_pozdrava_s = ok.timeout_spajanja_s;
         CurlRucka c = nova_rucka(s, "ftp");
         CURL* h = c.get();
         // STOR carries the remote path exactly as given, without CWD steps.
@@ -799,6 +782,10 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
         postavi(h, CURLOPT_UPLOAD, 1L);
         postavi_citanje(h, s);
         postavi_tls(h, tls);
+        // The libcurl of Debian 12 ends the TLS 1.3 data connection of an upload
+        // too early for vsftpd and others, which then answer 426 and keep a cut
+        // file; over TLS 1.2 the data connection ends cleanly.
+        postavi(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
         postavi(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ok.timeout_spajanja_s));
         postavi(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(ok.timeout_prijenosa_s));
         postavi(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -813,11 +800,11 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
             throw KlijentGreska(u"poslužitelj ne prihvaća šifriranu vezu (AUTH TLS), pa korisničko ime i lozinka nisu poslani — odgovor poslužitelja: "_s
                                 + (odgovor.isEmpty() ? detalj(s, rc) : odgovor));
         }
-        const bool veza = rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST
-            || rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_READ_ERROR;
+        const bool veza = rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_COULDNT_CONNECT
+            || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_READ_ERROR;
         if (!veza && !s.zadnji_odgovor_greske.isEmpty())
             throw FtpOdgovorGreska(s.zadnji_odgovor_greske);
-        // Before the greeting only the connection wait applies.
+        // The connection wait covers the greeting too.
         const int rok = s.ima_odgovor ? ok.timeout_prijenosa_s : ok.timeout_spajanja_s;
         std::rethrow_exception(curl_greska(rc, s, rok, false));
     } catch (...) {

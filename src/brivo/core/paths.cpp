@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "brivo/postavke_izgradnje.h"
+
 namespace brivo::core {
 
 namespace {
@@ -19,6 +21,10 @@ QString mapa_programa()
     }
     // This file lives in src/brivo/core/: the root of the tree is three levels above its folder.
     QFileInfo izvor(QString::fromUtf8(__FILE__));
+    // A compiler cache may hand the compiler a relative source path; the source
+    // root fixed at build time names the same folder.
+    if (!izvor.isAbsolute())
+        izvor = QFileInfo(QString::fromUtf8(izgradnja::IZVORNO_STABLO) + QStringLiteral("/src/brivo/core/paths.cpp"));
     QString stvarna = izvor.canonicalFilePath();
     QDir mapa = QFileInfo(stvarna.isEmpty() ? izvor.absoluteFilePath() : stvarna).absoluteDir();
     mapa.cdUp();

@@ -62,6 +62,17 @@ std::optional<int> cijeli_broj(QStringView dio)
 
 QString bez_vodece_nule(int n) { return QString::number(n); }
 
+// A local wall-clock value. An hour that the spring clock change skips
+// (02:00 to 03:00) has no local moment; it is kept at that day's winter
+// offset so that its day and hour stay as configured.
+QDateTime na_lokalnom_satu(const QDate& dan, const QTime& vrijeme)
+{
+    QDateTime r(dan, vrijeme, Qt::LocalTime);
+    if (!r.isValid() && dan.isValid())
+        r = QDateTime(dan, vrijeme, Qt::OffsetFromUTC, QDateTime(dan, QTime(0, 0), Qt::LocalTime).offsetFromUtc());
+    return r;
+}
+
 }  // namespace
 
 QDate uskrs(int godina)
@@ -145,18 +156,20 @@ QTime _sat(const QVariant& vrijednost)
 
 QDateTime rok_na_dan_izmjene(const QDate& dan_promjene, const QVariant& rok_sat)
 {
-    return QDateTime(dan_promjene, _sat(rok_sat), Qt::LocalTime);
+    return na_lokalnom_satu(dan_promjene, _sat(rok_sat));
 }
 
 QDateTime rok_objave(const QDate& dan_promjene, const QVariant& rok_sat)
 {
-    return QDateTime(sljedeci_radni_dan(dan_promjene), _sat(rok_sat), Qt::LocalTime);
+    return na_lokalnom_satu(sljedeci_radni_dan(dan_promjene), _sat(rok_sat));
 }
 
 QString rok_kao_tekst(const QDateTime& rok)
 {
     const QDate d = rok.date();
     const QTime v = rok.time();
+    if (!d.isValid() || !v.isValid())
+        return {};
     return _DANI[static_cast<size_t>(dan_u_tjednu(d))] + u' ' + bez_vodece_nule(d.day()) + u". "_s
            + bez_vodece_nule(d.month()) + u". "_s + QString::number(d.year()) + u". do "_s
            + QString::number(v.hour()).rightJustified(2, u'0') + u':' + QString::number(v.minute()).rightJustified(2, u'0');

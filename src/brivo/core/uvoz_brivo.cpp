@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "brivo/core/sat.h"
+#include "brivo/core/tekst_unicode.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -25,22 +28,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace brivo::core {
-
-// ---- Amounts ----------------------------------------------------------------
-
-QString IznosUvoza::tekst() const
-{
-    const qint64 a = _centi < 0 ? -_centi : _centi;
-    return (_centi < 0 ? u"-"_s : QString()) + QString::number(a / 100) + u'.'
-           + QString::number(a % 100).rightJustified(2, u'0');
-}
-
-QString IznosUvoza::tekst_sa_zarezom() const
-{
-    QString t = tekst();
-    t.replace(u'.', u',');
-    return t;
-}
 
 namespace {
 
@@ -237,7 +224,9 @@ qsizetype broj_znakova(const QString& s)
     return n;
 }
 
-QString prvih_znakova(const QString& s, qsizetype n)
+}  // namespace
+
+QString _prvih_znakova(const QString& s, qsizetype n)
 {
     qsizetype i = 0;
     for (qsizetype znak = 0; i < s.size() && znak < n; ++znak)
@@ -245,15 +234,55 @@ QString prvih_znakova(const QString& s, qsizetype n)
     return s.left(i);
 }
 
-QString bez_razmaka(const QString& s)
+namespace {
+
+// Code point by code point, with the one white-space rule of the locale.
+template <typename F> void po_znakovima(const QString& s, F f)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t z = s.at(i).unicode();
+        qsizetype n = 1;
+        if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            z = QChar::surrogateToUcs4(s.at(i), s.at(i + 1));
+            n = 2;
+        }
+        f(z, QStringView(s).mid(i, n));
+        i += n - 1;
+    }
+}
+
+}  // namespace
+
+QString _bez_bjelina(const QString& s)
 {
     QString r;
     r.reserve(s.size());
-    for (const QChar c : s)
-        if (!c.isSpace())
-            r += c;
+    po_znakovima(s, [&](char32_t z, QStringView dio) {
+        if (!je_bjelina(z))
+            r += dio;
+    });
     return r;
 }
+
+QString _sazmi(const QString& s)
+{
+    QString r;
+    r.reserve(s.size());
+    bool razmak = false;
+    po_znakovima(s, [&](char32_t z, QStringView dio) {
+        if (je_bjelina(z)) {
+            razmak = !r.isEmpty();
+            return;
+        }
+        if (razmak)
+            r += u' ';
+        razmak = false;
+        r += dio;
+    });
+    return r;
+}
+
+namespace {
 
 bool je_znamenka(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -266,22 +295,18 @@ qsizetype znamenke(const QString& s, qsizetype i)
     return n;
 }
 
-// \d{1,6}(\.\d{1,2})? as the whole text; the value in cents.
-std::optional<qint64> kao_iznos(const QString& s)
+// \d{1,6}(\.\d{1,2})? as the whole text.
+bool je_iznos(const QString& s)
 {
     const qsizetype cijeli = znamenke(s, 0);
     if (cijeli < 1 || cijeli > 6)
-        return std::nullopt;
-    qint64 centi = s.left(cijeli).toLongLong() * 100;
+        return false;
     if (cijeli == s.size())
-        return centi;
+        return true;
     if (s.at(cijeli) != u'.')
-        return std::nullopt;
+        return false;
     const qsizetype dec = znamenke(s, cijeli + 1);
-    if (dec < 1 || dec > 2 || cijeli + 1 + dec != s.size())
-        return std::nullopt;
-    const qint64 d = s.mid(cijeli + 1, dec).toLongLong();
-    return centi + (dec == 1 ? d * 10 : d);
+    return dec >= 1 && dec <= 2 && cijeli + 1 + dec == s.size();
 }
 
 // \d{1,6},\d{1,2}
@@ -341,7 +366,7 @@ QString _kratki_tekst(const Sirovo& v)
 {
     if (v.vrsta != Vrsta::Tekst)
         return {};
-    return prvih_znakova(v.q().trimmed(), 300);
+    return _prvih_znakova(obrezi(v.q()), 300);
 }
 
 std::optional<QString> _tekst(const Sirovo& v, const QString& polje, QStringList& greske, bool kod = false,
@@ -358,7 +383,7 @@ std::optional<QString> _tekst(const Sirovo& v, const QString& polje, QStringList
         greske << polje + u": očekivan je tekst"_s;
         return std::nullopt;
     }
-    t = t.simplified();
+    t = _sazmi(t);
     if (t.isEmpty())
         return std::nullopt;
     if (broj_znakova(t) > najdulje) {
@@ -380,7 +405,7 @@ std::optional<QString> _barkod(const Sirovo& v, QStringList& greske)
         greske << u"barkod: očekivan je tekst"_s;
         return std::nullopt;
     }
-    const QString t = bez_razmaka(v.q());
+    const QString t = _bez_bjelina(v.q());
     if (t.isEmpty())
         return std::nullopt;
     if (je_znanstveni_zapis(t)) {
@@ -398,7 +423,7 @@ std::optional<QString> _barkod(const Sirovo& v, QStringList& greske)
     return t;
 }
 
-std::optional<IznosUvoza> _cijena(const Sirovo& v, const QString& polje, QStringList& greske, bool obavezno = false)
+std::optional<Iznos> _cijena(const Sirovo& v, const QString& polje, QStringList& greske, bool obavezno = false)
 {
     if (v.nema_vrijednosti() || (v.vrsta == Vrsta::Tekst && v.tekst.empty())) {
         if (obavezno)
@@ -413,28 +438,28 @@ std::optional<IznosUvoza> _cijena(const Sirovo& v, const QString& polje, QString
         greske << polje + u": očekivan je tekst"_s;
         return std::nullopt;
     }
-    const QString t = v.q().trimmed();
+    const QString t = obrezi(v.q());
     if (je_iznos_sa_zarezom(t)) {
         greske << polje + u": „"_s + t + u"” ima decimalni zarez — u .brivo datoteci piše se točka"_s;
         return std::nullopt;
     }
-    const auto centi = kao_iznos(t);
-    if (!centi) {
+    if (!je_iznos(t)) {
         greske << polje + u": neispravan iznos „"_s + t + u"” (najviše dvije decimale, s točkom)"_s;
         return std::nullopt;
     }
-    if (*centi == 0) {
+    const Iznos vrijednost = *Iznos::iz_teksta(t);
+    if (vrijednost == Iznos()) {
         greske << polje + u": iznos mora biti veći od nule"_s;
         return std::nullopt;
     }
-    return IznosUvoza::iz_centi(*centi);
+    return vrijednost;
 }
 
 std::optional<QDate> _datum(const Sirovo& v, const QString& polje, QStringList& greske)
 {
     if (v.nema_vrijednosti() || (v.vrsta == Vrsta::Tekst && v.tekst.empty()))
         return std::nullopt;
-    const QString t = v.vrsta == Vrsta::Tekst ? v.q().trimmed() : QString();
+    const QString t = v.vrsta == Vrsta::Tekst ? obrezi(v.q()) : QString();
     if (v.vrsta != Vrsta::Tekst || !je_oblik_datuma(t)) {
         greske << polje + u": neispravan datum (očekivano GGGG-MM-DD)"_s;
         return std::nullopt;
@@ -444,7 +469,7 @@ std::optional<QDate> _datum(const Sirovo& v, const QString& polje, QStringList& 
         greske << polje + u": neispravan datum"_s;
         return std::nullopt;
     }
-    if (d > QDate::currentDate()) {
+    if (d > Sat::danas()) {
         greske << polje + u": datum je u budućnosti"_s;
         return std::nullopt;
     }
@@ -671,7 +696,9 @@ bool je_utf8(std::string_view b)
     return true;
 }
 
-QString opis_sustava(int broj)
+}  // namespace
+
+QString _opis_greske_sustava(int broj)
 {
     // The common causes in the user's language; the rest as the system words it.
     switch (broj) {
@@ -681,11 +708,11 @@ QString opis_sustava(int broj)
     case EISDIR: return u"to je mapa, a ne datoteka"_s;
     case ENOTDIR: return u"dio putanje nije mapa"_s;
     case ENAMETOOLONG: return u"putanja je predugačka"_s;
+    case ENOSPC: return u"na disku nema mjesta"_s;
+    case EROFS: return u"disk je zaštićen od pisanja"_s;
     default: return QString::fromLocal8Bit(std::strerror(broj));
     }
 }
-
-}  // namespace
 
 UvoznaDatoteka ucitaj_iz_teksta(const QString& tekst, const QString& naziv_datoteke)
 {
@@ -710,17 +737,17 @@ UvoznaDatoteka ucitaj_datoteku(const QString& putanja)
     const std::wstring put = putanja.toStdWString();
     struct _stat64 st;
     if (_wstat64(put.c_str(), &st) != 0)
-        throw UvozGreska(otvaranje + opis_sustava(errno));
+        throw UvozGreska(otvaranje + _opis_greske_sustava(errno));
     if ((st.st_mode & _S_IFDIR) != 0)
-        throw UvozGreska(otvaranje + opis_sustava(EISDIR));
+        throw UvozGreska(otvaranje + _opis_greske_sustava(EISDIR));
     const qint64 velicina = st.st_size;
 #else
     const QByteArray put = QFile::encodeName(putanja);
     struct stat st;
     if (::stat(put.constData(), &st) != 0)
-        throw UvozGreska(otvaranje + opis_sustava(errno));
+        throw UvozGreska(otvaranje + _opis_greske_sustava(errno));
     if (S_ISDIR(st.st_mode))
-        throw UvozGreska(otvaranje + opis_sustava(EISDIR));
+        throw UvozGreska(otvaranje + _opis_greske_sustava(EISDIR));
     const qint64 velicina = st.st_size;
 #endif
     const QString prevelika = u"Datoteka je prevelika za uvoz (najviše 20 MB)."_s;
@@ -733,7 +760,7 @@ UvoznaDatoteka ucitaj_datoteku(const QString& putanja)
     const int fd = ::open(put.constData(), O_RDONLY | O_CLOEXEC);
 #endif
     if (fd < 0)
-        throw UvozGreska(otvaranje + opis_sustava(errno));
+        throw UvozGreska(otvaranje + _opis_greske_sustava(errno));
 
     // The file may have grown since its size was asked: never read past the
     // limit and one byte more, which is enough to tell.
@@ -768,7 +795,7 @@ UvoznaDatoteka ucitaj_datoteku(const QString& putanja)
     ::close(fd);
 #endif
     if (greska != 0)
-        throw UvozGreska(u"Datoteka se ne može pročitati: "_s + opis_sustava(greska));
+        throw UvozGreska(u"Datoteka se ne može pročitati: "_s + _opis_greske_sustava(greska));
     if (procitano > NAJVECA_VELICINA_B)
         throw UvozGreska(prevelika);
     bajtovi.resize(qsizetype(procitano));

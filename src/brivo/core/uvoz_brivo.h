@@ -1,12 +1,11 @@
 #pragma once
 
-#include <compare>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <QDate>
-#include <QHash>
+#include <QMap>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,6 +13,7 @@
 #include <QVariantMap>
 
 #include "brivo/core/greska.h"
+#include "brivo/core/iznos.h"
 
 class QByteArray;
 
@@ -30,29 +30,12 @@ public:
     using Greska::Greska;
 };
 
-// An exact amount of money with at most two decimals, kept in cents. Import
-// amounts never pass through floating point, so 2.5 and 2.50 are one value.
-class IznosUvoza {
-public:
-    constexpr IznosUvoza() = default;
-    static constexpr IznosUvoza iz_centi(qint64 centi) { IznosUvoza i; i._centi = centi; return i; }
-    constexpr qint64 centi() const { return _centi; }
-    // "12.50": the decimal text with a point and two decimals.
-    QString tekst() const;
-    // "12,50": a decimal comma, as people read it.
-    QString tekst_sa_zarezom() const;
-    constexpr auto operator<=>(const IznosUvoza&) const = default;
-
-private:
-    qint64 _centi = 0;
-};
-
 inline const QString FORMAT = QStringLiteral("brivo-uvoz");
 inline const QList<int> PODRZANE_VERZIJE = {1};
 inline const QString EKSTENZIJA = QStringLiteral(".brivo");
 inline constexpr qint64 NAJVECA_VELICINA_B = 20971520;
 inline constexpr int NAJVISE_STAVKI = 20000;
-inline constexpr IznosUvoza NAJVECA_CIJENA = IznosUvoza::iz_centi(99999999);
+inline const Iznos NAJVECA_CIJENA = *Iznos::iz_teksta(u"999999.99");
 // Nesting deeper than this is refused as a JSON fault; a valid file needs three levels.
 inline constexpr int NAJVECA_DUBINA_JSONA = 64;
 
@@ -65,9 +48,9 @@ struct StavkaUvoza {
     std::optional<QString> marka;
     std::optional<QString> jedinica_mjere;
     std::optional<QString> neto_kolicina;
-    std::optional<IznosUvoza> mpc;
-    std::optional<IznosUvoza> cijena_na_referentni_dan;
-    std::optional<IznosUvoza> cijena_po_jedinici_mjere;
+    std::optional<Iznos> mpc;
+    std::optional<Iznos> cijena_na_referentni_dan;
+    std::optional<Iznos> cijena_po_jedinici_mjere;
     std::optional<QDate> referentni_datum;
     QStringList greske;
 };
@@ -88,6 +71,15 @@ UvoznaDatoteka ucitaj_datoteku(const QString& putanja);
 UvoznaDatoteka ucitaj_iz_bajtova(const QByteArray& bajtovi, const QString& naziv_datoteke = {});
 // The decoded JSON text. Throws UvozGreska.
 UvoznaDatoteka ucitaj_iz_teksta(const QString& tekst, const QString& naziv_datoteke = {});
+
+// The first n characters (code points); the whole text when shorter.
+QString _prvih_znakova(const QString& s, qsizetype n);
+// Trimmed, every inner run of white space made one blank.
+QString _sazmi(const QString& s);
+// Without any white space, inner white space too.
+QString _bez_bjelina(const QString& s);
+// The cause of a failed file operation, in Croatian where it is a common one.
+QString _opis_greske_sustava(int broj);
 
 // ---- The plan -------------------------------------------------------------
 
@@ -138,7 +130,7 @@ struct PodaciZaPlan {
     std::optional<QString> referentni_datum_novi;
     std::optional<QString> referentni_datum_postojeci;
     QList<QVariantMap> artikli;
-    QHash<qint64, QVariantMap> cijene;
+    QMap<qint64, QVariantMap> cijene;
 };
 PlanUvoza pripremi_plan_iz_podataka(const PodaciZaPlan& podaci, std::shared_ptr<const UvoznaDatoteka> datoteka,
                                     qint64 prodajno_mjesto_id, std::optional<QDate> referentni_datum_proizvoda,
@@ -151,7 +143,7 @@ QString _kod(const QVariant& vrijednost);
 QString _bk(const QVariant& vrijednost);
 // An amount from the file or the database at two places; no value for none or
 // for a value that is no amount.
-std::optional<IznosUvoza> _iznos(const QVariant& vrijednost);
+std::optional<Iznos> _iznos(const QVariant& vrijednost);
 QString _prikaz_datuma(QDate d);
 
 // ---- Applying and the review -----------------------------------------------

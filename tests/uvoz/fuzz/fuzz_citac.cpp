@@ -57,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* podaci, std::size_t ve
                 prekini("redni broj stavke");
             if (s.greske.size() > 11)
                 prekini("više od jedanaest grešaka");
-            if (s.greske.isEmpty() && (!s.vrsta || !s.naziv || s.naziv->isEmpty() || !s.mpc || s.mpc->centi() <= 0))
+            if (s.greske.isEmpty() && (!s.vrsta || !s.naziv || s.naziv->isEmpty() || !s.mpc || !(*s.mpc > Iznos())))
                 prekini("stavka bez greške bez vrste, naziva ili MPC");
             for (const auto& iznos : {s.mpc, s.cijena_na_referentni_dan, s.cijena_po_jedinici_mjere})
-                if (iznos && (iznos->centi() <= 0 || *iznos > NAJVECA_CIJENA))
+                if (iznos && (!(*iznos > Iznos()) || *iznos > NAJVECA_CIJENA))
                     prekini("iznos izvan granica");
         }
     } catch (const UvozGreska& g) {

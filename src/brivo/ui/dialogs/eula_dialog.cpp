@@ -42,15 +42,21 @@ void EulaDialog::_izgradi_sucelje(const QString& naslov, const QString& tekst)
     raspored->addWidget(podrucje_teksta, 1);
 
     auto* gumbi = new QDialogButtonBox(this);
+    // Each button is named before the box lays it out: the style sheet reads
+    // the object name when the widget is first polished.
+    auto gumb = [&](const QString& tekst, const QString& ime, QDialogButtonBox::ButtonRole uloga) {
+        auto* g = new QPushButton(tekst);
+        if (!ime.isEmpty())
+            g->setObjectName(ime);
+        g->setCursor(Qt::PointingHandCursor);
+        gumbi->addButton(g, uloga);
+        return g;
+    };
     if (samo_za_citanje) {
-        gumb_zatvori = gumbi->addButton(u"Zatvori"_s, QDialogButtonBox::AcceptRole);
-        gumb_zatvori->setCursor(Qt::PointingHandCursor);
+        gumb_zatvori = gumb(u"Zatvori"_s, QString(), QDialogButtonBox::AcceptRole);
     } else {
-        gumb_prihvati = gumbi->addButton(u"Prihvaćam"_s, QDialogButtonBox::AcceptRole);
-        gumb_prihvati->setObjectName(u"AkcentGumb"_s);
-        gumb_prihvati->setCursor(Qt::PointingHandCursor);
-        gumb_odbij = gumbi->addButton(u"Ne prihvaćam"_s, QDialogButtonBox::RejectRole);
-        gumb_odbij->setCursor(Qt::PointingHandCursor);
+        gumb_prihvati = gumb(u"Prihvaćam"_s, u"AkcentGumb"_s, QDialogButtonBox::AcceptRole);
+        gumb_odbij = gumb(u"Ne prihvaćam"_s, QString(), QDialogButtonBox::RejectRole);
     }
     connect(gumbi, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(gumbi, &QDialogButtonBox::rejected, this, &QDialog::reject);

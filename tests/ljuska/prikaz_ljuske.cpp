@@ -1,0 +1,51 @@
+// Shows the shell's windows with the application style sheet for a look at
+// them under Xvfb (not a test): prikaz_ljuske eula|prozor|<page key> [seconds]
+// Prints READY once the window is up, then stays for the given seconds.
+#include <cstdio>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "brivo/core/db_manager.h"
+#include "brivo/core/uvjeti_tekst.h"
+#include "brivo/ui/dialogs/eula_dialog.h"
+#include "brivo/ui/main_window.h"
+#include "brivo/ui/stil.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setStyleSheet(brivo::ui::ucitaj_qss());
+    const QString nacin = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"prozor"_s;
+    const int sekundi = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
+    QTimer::singleShot(sekundi * 1000, &app, &QApplication::quit);
+
+    if (nacin == u"eula"_s) {
+        brivo::ui::dialogs::EulaDialog d(u"Uvjeti korištenja"_s, brivo::core::UVJETI_KORISTENJA, false);
+        d.move(0, 0);
+        d.show();
+        QTimer::singleShot(300, [] { std::puts("READY"), std::fflush(stdout); });
+        return app.exec();
+    }
+    QTemporaryDir mapa;
+    brivo::core::DatabaseManager baza(mapa.filePath(u"brivo.db"_s));
+    baza.dodaj_artikl(u"proizvod"_s, u"Čokoladni namaz 400 g"_s);
+    baza.dodaj_artikl(u"usluga"_s, u"Šišanje"_s);
+    baza.dodaj_prodajno_mjesto(u"prodavaonica"_s, u"Ilica 1, Zagreb"_s, u"PJ1"_s);
+    brivo::ui::AzuriranjeWorker::postavi_provjeru([] {
+        return std::optional<brivo::core::InfoAzuriranja>(
+            brivo::core::InfoAzuriranja{u"0.4.0"_s, u"https://www.dravonest.hr/BrivoSetup.exe"_s, QString()});
+    });
+    brivo::ui::GlavniProzor p(baza);
+    p.move(0, 0);
+    p.show();
+    if (nacin != u"prozor"_s)
+        p._prikazi_stranicu(nacin);
+    QTimer::singleShot(500, [] { std::puts("READY"), std::fflush(stdout); });
+    const int kod = app.exec();
+    p._azuriranje_worker->wait();
+    return kod;
+}
