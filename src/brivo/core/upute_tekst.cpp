@@ -35,7 +35,7 @@ Promjenu možete najaviti unaprijed: u polje **Vrijedi od** upišite kasniji dan
 > Povijest cijena ne može se mijenjati ni brisati. Pogrešnu cijenu ispravljate novim unosom s razlogom promjene; stari zapis ostaje vidljiv u povijesti i u izvješću za inspekciju.
 
 ## 4. Izvoz i objava cjenika
-Na stranici **Izvoz cjenika** odaberite prodajno mjesto (ili **Isti cjenik za sva prodajna mjesta**) i kliknite **Izvezi CSV**, **Izvezi XML** ili **Izvezi PDF**. Program prije izvoza pokazuje **Provjeru prije izvoza** i upozorava na artikle bez cijene ili na nepotpune podatke subjekta.
+Na stranici **Izvoz cjenika** odaberite prodajno mjesto (ili **Isti cjenik za sva prodajna mjesta**) i kliknite **Izvezi CSV**, **Izvezi XML** ili **Izvezi PDF**. Prije izvoza okvir **Provjera prije izvoza** upozorava na artikle bez cijene i na nepotpune podatke subjekta.
 Proizvodi i usluge uvijek se izvoze u zasebne datoteke. Naziv datoteke program slaže sam prema propisu: identifikator trgovca, prodajno mjesto, vrsta artikala (ROBA ili USLUGE), redni broj pohrane te datum i vrijeme izvoza, na primjer 12345678_PRODAVAONICA_ZAGREBACKA10_001_ROBA_0001_20261117_0755.csv.
 Promijenjeni cjenik mora biti objavljen do **11:00** sati na dan kad promjena počinje vrijediti. Početna stranica i traka stanja pokazuju koliko je vremena preostalo.
 Svaka izvezena datoteka upisuje se u evidenciju zajedno s otiskom SHA-256. Evidenciju otvarate gumbom **Evidencija datoteka…**; u njoj vidite kad je datoteka izrađena, koliko stavki ima i je li poslana na web.
@@ -46,7 +46,7 @@ Uz izvoz vrijede i ove obveze iz propisa:
 - izvezene datoteke i evidenciju čuvajte za slučaj nadzora.
 
 ## 5. Automatsko slanje na web
-U **Postavkama**, u odjeljku **Mrežna sinkronizacija**, odaberite način slanja (SFTP, FTPS, WebDAV ili HTTP), upišite poslužitelj, korisničko ime, lozinku i mapu na poslužitelju te spremite gumbom **Spremi postavke sinkronizacije**. Lozinka se sprema u spremište vjerodajnica operacijskog sustava, nikad u bazu.
+Na stranici **Postavke**, u odjeljku **Mrežna sinkronizacija**, odaberite način slanja (SFTP, FTPS, WebDAV ili HTTP), upišite poslužitelj, korisničko ime, lozinku i mapu na poslužitelju te spremite gumbom **Spremi postavke sinkronizacije**. Lozinka se sprema u spremište vjerodajnica operacijskog sustava, nikad u bazu.
 Nakon izvoza program nudi slanje datoteka na web. Pri prvom spajanju preko SFTP-a program zapamti otisak ključa poslužitelja i poslije ga svaki put provjerava; ako se ključ promijeni, slanje se zaustavlja dok zapamćeni ključ ne zaboravite.
 Kućica **Ne provjeravaj TLS certifikat poslužitelja (nesigurno)** isključuje provjeru certifikata. Uključite je samo ako znate da vaš poslužitelj ima vlastiti certifikat i ako vam to savjetuje vaš pružatelj usluge.
 
@@ -55,7 +55,7 @@ Na stranici **Povijest cijena** gumb **Izvješće za inspekciju (PDF)** izrađuj
 
 ## 7. Sigurnosna kopija i prijelaz na novo računalo
 Program pri svakom pokretanju sam napravi sigurnosnu kopiju baze i čuva nekoliko zadnjih kopija.
-Kopiju koju čuvate izvan računala napravite u **Postavkama**, u odjeljku **Sigurnosna kopija baze**, gumbom **Izvezi bazu**. Spremite je na USB ključić ili u oblak.
+Kopiju koju čuvate izvan računala napravite na stranici **Postavke**, u odjeljku **Sigurnosna kopija baze**, gumbom **Izvezi bazu**. Spremite je na USB ključić ili u oblak.
 Za prijelaz na novo računalo:
 1. Na starom računalu izvezite bazu gumbom **Izvezi bazu**.
 2. Na novom računalu instalirajte Brivo, pokrenite ga jednom i zatvorite.
