@@ -222,6 +222,8 @@ TEST_F(Pdf, CjenikProizvodaNaViseStranicaPonavljaZaglavlje)
         }
     }
     EXPECT_EQ(zadnji, 120);
+    // The footer ends at the landscape width less the right margin.
+    EXPECT_NEAR(uz::desni_rub_rijeci_nakon(p, 2, u"stranica"_s), 841.89 - 1.5 * 72 / 2.54, 0.6);
     EXPECT_EQ(broj_pojava(stranice.front(), u"Cjenik proizvoda"_s), 1);
     EXPECT_EQ(broj_pojava(stranice.back(), u"Cjenik proizvoda"_s), 0);
 
@@ -265,6 +267,18 @@ TEST_F(Pdf, FizickaOsobaNeObjavljujeOib)
         EXPECT_FALSE(tekst.contains(u"98765432106"_s));
         EXPECT_FALSE(tekst.contains(u"OIB"_s));
     }
+}
+
+TEST_F(Pdf, NazivOblikaBezPosebnogOblikaIPodnozjeUsprava)
+{
+    QVariantMap stara = uz::usluga(u"Pranje"_s, 3);
+    stara[u"naziv_posebnog_oblika"_s] = u"Stara akcija"_s;
+    const QString p = put(u"oblik.pdf"_s);
+    izvezi_usluge_pdf({stara}, {}, {}, p);
+    const QString t = uz::pdf_tekst(p, true);
+    EXPECT_TRUE(t.contains(QRegularExpression(u"Pranje\\s+3,00 €\\s+NE\\s+Stara akcija\\s+3,00 €"_s)))
+        << t.toStdString();
+    EXPECT_NEAR(uz::desni_rub_rijeci_nakon(p, 1, u"stranica"_s), 595.276 - 1.5 * 72 / 2.54, 0.6);
 }
 
 TEST_F(Pdf, ZnakKojegFontNemaNeKvariRedak)
