@@ -281,6 +281,23 @@ TEST_F(Pdf, NazivOblikaBezPosebnogOblikaIPodnozjeUsprava)
     EXPECT_NEAR(uz::desni_rub_rijeci_nakon(p, 1, u"stranica"_s), 595.276 - 1.5 * 72 / 2.54, 0.6);
 }
 
+TEST_F(Pdf, RedakVisiOdStraniceNeSkrivaCijenu)
+{
+    const QString p = put(u"dugi-naziv.pdf"_s);
+    izvezi_usluge_pdf({uz::usluga(u"Usluga"_s, 1), uz::usluga(QString(u"riječ "_s).repeated(1500), 7.25)},
+                      {}, {}, p);
+    const QStringList stranice = uz::pdf_stranice(p);
+    ASSERT_GE(stranice.size(), 3);
+    EXPECT_TRUE(stranice[0].contains(u"7,25 €"_s));  // the row starts where room is left
+    int rijeci = 0;
+    for (int i = 0; i < stranice.size(); ++i) {
+        rijeci += broj_pojava(stranice[i], u"riječ"_s);
+        EXPECT_EQ(broj_pojava(stranice[i], u"Naziv usluge"_s), 1) << i + 1;
+        EXPECT_TRUE(stranice[i].contains(u"— stranica %1"_s.arg(i + 1)));
+    }
+    EXPECT_EQ(rijeci, 1500);  // every word of the name is on some page
+}
+
 TEST_F(Pdf, ZnakKojegFontNemaNeKvariRedak)
 {
     // DejaVu Sans has no CJK glyphs: that text goes through the painter's font
