@@ -145,8 +145,6 @@ QString _bk(const QVariant& vrijednost);
 // for a value that is no amount.
 std::optional<Iznos> _iznos(const QVariant& vrijednost);
 QString _prikaz_datuma(QDate d);
-// Whether a stored article field counts as empty, so the import may fill it.
-bool _prazno_za_dopunu(const QVariant& vrijednost);
 
 // ---- Applying and the review -----------------------------------------------
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "brivo/core/db_manager.h"
 #include "brivo/core/sat.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -107,11 +108,6 @@ std::optional<Iznos> _iznos(const QVariant& vrijednost)
 }
 
 QString _prikaz_datuma(QDate d) { return d.toString(u"dd.MM.yyyy."_s); }
-
-bool _prazno_za_dopunu(const QVariant& vrijednost)
-{
-    return !vrijednost.isValid() || vrijednost.isNull() || _sazmi(vrijednost.toString()).isEmpty();
-}
 
 namespace {
 
@@ -343,7 +339,7 @@ StavkaPlana _plan_postojeceg(const StavkaUvoza& s, const QVariantMap& artikl, co
         const QString polje = QString::fromUtf16(k.polje);
         if (!proizvod && polje != u"jedinica_mjere"_s)
             continue;
-        if (k.vrijednost && !k.vrijednost->isEmpty() && _prazno_za_dopunu(artikl.value(polje))) {
+        if (k.vrijednost && !k.vrijednost->isEmpty() && polje_prazno_za_dopunu(artikl.value(polje))) {
             p.dopune.insert(polje, *k.vrijednost);
             dopunjeno << QString::fromUtf16(k.prikaz);
         }
@@ -492,6 +488,19 @@ PlanUvoza pripremi_plan_iz_podataka(const PodaciZaPlan& podaci, std::shared_ptr<
                                                referentni, greska_datuma));
     }
     return plan;
+}
+
+PlanUvoza pripremi_plan(DatabaseManager& baza, std::shared_ptr<const UvoznaDatoteka> datoteka,
+                        qint64 prodajno_mjesto_id, std::optional<QDate> referentni_datum_proizvoda,
+                        std::optional<QDate> vrijedi_od)
+{
+    const QDate dan = vrijedi_od.value_or(Sat::danas());
+    PodaciZaPlan podaci;
+    podaci.referentni_datum_novi = baza.dohvati_konfiguraciju(u"referentni_datum_novi"_s);
+    podaci.referentni_datum_postojeci = baza.dohvati_konfiguraciju(u"referentni_datum_postojeci"_s);
+    podaci.artikli = baza.dohvati_artikle(std::nullopt, true);
+    podaci.cijene = baza.dohvati_cijene_na_dan(prodajno_mjesto_id, dan);
+    return pripremi_plan_iz_podataka(podaci, std::move(datoteka), prodajno_mjesto_id, referentni_datum_proizvoda, dan);
 }
 
 // ---- Applying ------------------------------------------------------------------
