@@ -127,6 +127,19 @@ int main(int argc, char** argv)
     std::printf("database: %d articles, %d points of sale, %d price records, %.1f MB, made in %.1f s\n", ARTIKALA,
                 MJESTA, ARTIKALA * MJESTA * 2, QFileInfo(podaci + u"/brivo.db"_s).size() / 1e6, sat.elapsed() / 1e3);
 
+    {
+        // The reads the home page makes on each full load, for telling where the time goes.
+        brivo::core::DatabaseManager baza(podaci + u"/brivo.db"_s);
+        sat.restart();
+        const auto artikli = baza.dohvati_artikle();
+        const double t_artikli = sat.nsecsElapsed() / 1e6;
+        sat.restart();
+        const auto promjene = baza.neobjavljene_promjene();
+        const double t_promjene = sat.nsecsElapsed() / 1e6;
+        std::printf("one home-page load: dohvati_artikle %.0f ms (%lld rows), neobjavljene_promjene %.0f ms (%d)\n",
+                    t_artikli, static_cast<long long>(artikli.size()), t_promjene, promjene.first);
+    }
+
     const QString dnevnik = podaci + u"/logs/pokretanje.log"_s;
     QList<double> vremena;
     for (int i = 0; i < pokretanja; ++i) {

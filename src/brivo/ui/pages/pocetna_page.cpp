@@ -35,17 +35,6 @@ const BrziLink _BRZI_LINKOVI[] = {
     {u"postavke", u"Postavke", u"Prodajna mjesta, konfiguracija, podaci o poslovnom subjektu"},
 };
 
-// The price history has not reached the database gateway yet: until it does,
-// no change counts as unpublished.
-template <typename Baza> std::pair<qint64, std::optional<QDate>> neobjavljene_promjene(Baza& baza)
-{
-    if constexpr (requires { baza.neobjavljene_promjene(); }) {
-        return baza.neobjavljene_promjene();
-    } else {
-        return {0, std::nullopt};
-    }
-}
-
 QFrame* nova_sekcija(QWidget* roditelj, int razmak, const QString& naslov = QString())
 {
     auto* okvir = new QFrame(roditelj);
@@ -249,7 +238,7 @@ void PocetnaPage::_ucitaj_pregled(const QList<QVariantMap>* artikli)
     oznaka_broja_mjesta->setText(u"Aktivnih prodajnih mjesta: "_s
                                  + QString::number(baza.dohvati_prodajna_mjesta().size()));
     oznaka_zadnjeg_izvoza->setText(u"Zadnji izvoz: "_s + _formatiraj_zadnji_izvoz());
-    const auto [broj, najranija] = neobjavljene_promjene(baza);
+    const auto [broj, najranija] = baza.neobjavljene_promjene();
     oznaka_zastarjelog_izvoza->setVisible(broj > 0);
     const QString sat = _sat_roka();
     if (broj != 0)
