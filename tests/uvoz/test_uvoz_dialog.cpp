@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -51,15 +52,24 @@ struct Poruka {
 QList<Poruka> odgovori(const std::function<void()>& radnja, const QString& datoteka = {})
 {
     QList<Poruka> poruke;
+    QList<QPointer<QWidget>> odgovoreni;
     QTimer sat;
     sat.setInterval(10);
     QObject::connect(&sat, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        const bool nov = !odgovoreni.contains(w);
+        if (nov)
+            odgovoreni << w;
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            poruke << Poruka{box->windowTitle(), box->text(), box->textFormat()};
+            if (nov)
+                poruke << Poruka{box->windowTitle(), box->text(), box->textFormat()};
             box->accept();
         } else if (auto* fd = qobject_cast<QFileDialog*>(w)) {
-            poruke << Poruka{fd->windowTitle(), fd->findChild<QLineEdit*>()->text(), Qt::PlainText};
+            // A file dialog may still be reading its folder; it is answered again until it closes.
+            if (nov)
+                poruke << Poruka{fd->windowTitle(), fd->findChild<QLineEdit*>()->text(), Qt::PlainText};
             if (datoteka.isEmpty()) {
                 QMetaObject::invokeMethod(fd, "reject", Qt::QueuedConnection);
             } else {
@@ -190,8 +200,8 @@ TEST_F(UvozDijalog, SavesTheReview)
     EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBFStavka;Status;Vrsta;"));
     EXPECT_EQ(csv.count("\r\n"), 4);
 
-    // A path that cannot be written is reported and the dialog stays.
-    poruke = odgovori([&] { d.gumb_pregled_csv->click(); }, dom.put() + u"/nema/pregled.csv"_s);
+    // A path that cannot be written (its folder is a file) is reported and the dialog stays.
+    poruke = odgovori([&] { d.gumb_pregled_csv->click(); }, put + u"/drugi.csv"_s);
     ASSERT_EQ(poruke.size(), 2);
     EXPECT_EQ(poruke[1].naslov, u"Pregled nije spremljen"_s);
     EXPECT_TRUE(poruke[1].tekst.startsWith(u"Spremanje nije uspjelo: Datoteka „"_s));
