@@ -3,7 +3,7 @@
 // database: 20000 articles at 3 points of sale, two price records per link.
 // The automatic backup, the schema and migrations and the home page are part
 // of every measured start.
-//   bench_pokretanje [runs]
+//   bench_pokretanje [runs [database file]]   a given file is copied in place of the generated one
 //   bench_pokretanje --samo-baza <file>   only writes that database
 #include <sqlite3.h>
 
@@ -123,9 +123,23 @@ int main(int argc, char** argv)
 
     QElapsedTimer sat;
     sat.start();
-    napuni(podaci + u"/brivo.db"_s);
-    std::printf("database: %d articles, %d points of sale, %d price records, %.1f MB, made in %.1f s\n", ARTIKALA,
-                MJESTA, ARTIKALA * MJESTA * 2, QFileInfo(podaci + u"/brivo.db"_s).size() / 1e6, sat.elapsed() / 1e3);
+    if (argc > 2) {
+        if (!QFile::copy(QString::fromLocal8Bit(argv[2]), podaci + u"/brivo.db"_s)) {
+            std::fprintf(stderr, "cannot copy %s\n", argv[2]);
+            return 1;
+        }
+        brivo::core::DatabaseManager baza(podaci + u"/brivo.db"_s);
+        baza.oznaci_uvjete_prihvacenima();
+        baza.postavi_konfiguraciju(u"novosti_procitane_verzija"_s, QString::fromUtf8(brivo::VERZIJA));
+    } else {
+        napuni(podaci + u"/brivo.db"_s);
+    }
+    if (argc > 2)
+        std::printf("database: %s, %.1f MB\n", argv[2], QFileInfo(podaci + u"/brivo.db"_s).size() / 1e6);
+    else
+        std::printf("database: %d articles, %d points of sale, %d price records, %.1f MB, made in %.1f s\n",
+                    ARTIKALA, MJESTA, ARTIKALA * MJESTA * 2, QFileInfo(podaci + u"/brivo.db"_s).size() / 1e6,
+                    sat.elapsed() / 1e3);
 
     {
         // The reads the home page makes on each full load, for telling where the time goes.
