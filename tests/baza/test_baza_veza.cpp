@@ -1,7 +1,8 @@
 // Opening the database, the two transaction patterns, the schema script, the
 // column additions and the numbered migrations, on new and on old files.
-#include <gtest/gtest.h>
+#include <thread>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include "baza_podrska.h"
+#include "brivo/core/logger.h"
 #include "brivo/core/paths.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -357,4 +359,64 @@ TEST_F(BazaTest, TheDatabaseItselfRefusesWhatBreaksItsRules)
     const qint64 drugo = novo_mjesto(u"Trg 2"_s);
     baza->povecaj_i_dohvati_broj_pohrane(drugo);
     EXPECT_THROW(v.izvrsi(u"DELETE FROM prodajno_mjesto WHERE id = %1"_s.arg(drugo)), std::runtime_error);
+}
+
+namespace {
+
+QStringList zapisi_dnevnika(const test::PrivremeniDom& dom)
+{
+    core::ugasi_logiranje();
+    QStringList r;
+    for (const QString& red : QString::fromUtf8(test::procitaj(dom.podatkovna_mapa() + u"/logs/brivo.log"_s)).split(u'\n'))
+        if (red.size() > 20)
+            r.append(red.mid(20));
+    return r;
+}
+
+}  // namespace
+
+TEST(BazaDnevnik, EachMigrationIsLoggedAndANewDatabaseLogsNothing)
+{
+    test::PrivremeniDom dom;
+    ASSERT_NE(core::postavi_logiranje(), nullptr);
+    test::napravi_bazu_prvog_izdanja(core::get_db_path());
+    DatabaseManager().close();
+    DatabaseManager(dom.put() + u"/nova.db"_s).close();
+    const QStringList r = zapisi_dnevnika(dom);
+    EXPECT_EQ(r.filter(u"Baza"_s),
+              (QStringList{u"[INFO] Baza nadograđena na verziju sheme 1: brisanje artikla i prodajnog mjesta bez povijesti cijena."_s,
+                           u"[INFO] Baza nadograđena na verziju sheme 2: rok objave promjene 11:00 (nacrt pravilnika)."_s}))
+        << r.join(u'\n').toStdString();
+}
+
+TEST(BazaDnevnik, FailedMigrationNamesItselfAndTheVersionItStayedAt)
+{
+    test::PrivremeniDom dom;
+    ASSERT_NE(core::postavi_logiranje(), nullptr);
+    const QString put = dom.put() + u"/brivo.db"_s;
+    {
+        TestBaza baza(put);
+        SirovaVeza(put).izvrsi(u"PRAGMA user_version = 0"_s);
+        EXPECT_THROW(baza._primijeni_migracije(0, u"-- prazno"_s), core::NeispravnaVrijednost);
+    }
+    const QStringList r = zapisi_dnevnika(dom);
+    EXPECT_EQ(r.filter(u"Migracija"_s).value(0),
+              u"[ERROR] Migracija baze 1 (brisanje artikla i prodajnog mjesta bez povijesti cijena) nije uspjela — baza "
+              "je ostala na verziji 0."_s)
+        << r.join(u'\n').toStdString();
+}
+
+TEST_F(BazaTest, TheConnectionServesOnlyTheThreadThatOpenedIt)
+{
+    bool odbijeno = false;
+    std::thread druga([&] {
+        try {
+            baza->dohvati_konfiguraciju(u"rok_primjene"_s);
+        } catch (const core::GreskaBaze&) {
+            odbijeno = true;
+        }
+    });
+    druga.join();
+    EXPECT_TRUE(odbijeno);
+    EXPECT_EQ(baza->dohvati_konfiguraciju(u"rok_primjene"_s), u"2026-11-17"_s);
 }

@@ -41,6 +41,15 @@ TEST(FormatCjenika, CijenaDvijeDecimaleSaTockom)
         {u"   "_s, u"   "_s},
         {u"abc"_s, u"abc"_s},
         {u"1e99999"_s, u"1e99999"_s},
+        {u"+5"_s, u"5.00"_s},
+        {u"5."_s, u"5.00"_s},
+        {u"1.5e+2"_s, u"150.00"_s},
+        {u"0.125"_s, u"0.12"_s},
+        {u"0.135"_s, u"0.14"_s},
+        {u"1e"_s, u"1e"_s},
+        {u"."_s, u"."_s},
+        {u"- 5"_s, u"- 5"_s},
+        {u"5 5"_s, u"5 5"_s},
     };
     for (const Slucaj& s : slucajevi)
         EXPECT_EQ(cijena(s.ulaz), s.ocekivano) << s.ulaz.toString().toStdString();

@@ -222,6 +222,8 @@ TEST_F(Pdf, CjenikProizvodaNaViseStranicaPonavljaZaglavlje)
         }
     }
     EXPECT_EQ(zadnji, 120);
+    // The footer ends at the landscape width less the right margin.
+    EXPECT_NEAR(uz::desni_rub_rijeci_nakon(p, 2, u"stranica"_s), 841.89 - 1.5 * 72 / 2.54, 0.6);
     EXPECT_EQ(broj_pojava(stranice.front(), u"Cjenik proizvoda"_s), 1);
     EXPECT_EQ(broj_pojava(stranice.back(), u"Cjenik proizvoda"_s), 0);
 
@@ -267,17 +269,68 @@ TEST_F(Pdf, FizickaOsobaNeObjavljujeOib)
     }
 }
 
+TEST_F(Pdf, NazivOblikaBezPosebnogOblikaIPodnozjeUsprava)
+{
+    QVariantMap stara = uz::usluga(u"Pranje"_s, 3);
+    stara[u"naziv_posebnog_oblika"_s] = u"Stara akcija"_s;
+    const QString p = put(u"oblik.pdf"_s);
+    izvezi_usluge_pdf({stara}, {}, {}, p);
+    const QString t = uz::pdf_tekst(p, true);
+    EXPECT_TRUE(t.contains(QRegularExpression(u"Pranje\\s+3,00 €\\s+NE\\s+Stara akcija\\s+3,00 €"_s)))
+        << t.toStdString();
+    EXPECT_NEAR(uz::desni_rub_rijeci_nakon(p, 1, u"stranica"_s), 595.276 - 1.5 * 72 / 2.54, 0.6);
+}
+
+TEST_F(Pdf, RedakVisiOdStraniceNeSkrivaCijenu)
+{
+    const QString p = put(u"dugi-naziv.pdf"_s);
+    izvezi_usluge_pdf({uz::usluga(u"Usluga"_s, 1), uz::usluga(QString(u"riječ "_s).repeated(1500), 7.25)},
+                      {}, {}, p);
+    const QStringList stranice = uz::pdf_stranice(p);
+    ASSERT_GE(stranice.size(), 3);
+    EXPECT_TRUE(stranice[0].contains(u"7,25 €"_s));  // the row starts where room is left
+    int rijeci = 0;
+    for (int i = 0; i < stranice.size(); ++i) {
+        rijeci += broj_pojava(stranice[i], u"riječ"_s);
+        EXPECT_EQ(broj_pojava(stranice[i], u"Naziv usluge"_s), 1) << i + 1;
+        EXPECT_TRUE(stranice[i].contains(u"— stranica %1"_s.arg(i + 1)));
+    }
+    EXPECT_EQ(rijeci, 1500);  // every word of the name is on some page
+}
+
+TEST_F(Pdf, ZnakKojegFontNemaNeKvariRedak)
+{
+    // DejaVu Sans has no CJK glyphs: that text goes through the painter's font
+    // fallback, the rest of the row is drawn as usual.
+    const QString p = put(u"znakovi.pdf"_s);
+    izvezi_usluge_pdf({uz::usluga(u"Čaj 中文 đ"_s, 2.5), uz::usluga(u"Kava"_s, 1.2)}, {}, {}, p);
+    const QString t = uz::pdf_tekst(p, true);
+    EXPECT_TRUE(t.contains(QRegularExpression(u"Čaj .* đ\\s+2,50 €"_s))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(u"Kava\\s+1,20 €"_s)));
+}
+
 TEST_F(Pdf, GreskaPisanjaNeOstavljaDatoteku)
 {
     const QString p = put(u"nema-mape/x.pdf"_s);
     EXPECT_THROW(izvezi_usluge_pdf(uz::usluge(), {}, {}, p), IzvozGreska);
     EXPECT_FALSE(QFile::exists(p));
-    // A required field missing from a row is no crash: the cell is empty.
+    // A row without a field the list prints writes nothing; the optional ones may be missing.
     QVariantMap bez = uz::usluga(u"Bez cijene"_s, 1);
     bez.remove(u"maloprodajna_cijena"_s);
     const QString d = put(u"bez.pdf"_s);
-    izvezi_usluge_pdf({bez}, {}, {}, d);
-    EXPECT_TRUE(uz::pdf_tekst(d).contains(u"Bez cijene"_s));
+    try {
+        izvezi_usluge_pdf({uz::usluga(u"Dobra"_s, 1), bez}, {}, {}, d);
+        ADD_FAILURE() << "nema greške";
+    } catch (const IzvozGreska& g) {
+        EXPECT_EQ(g.poruka(), u"Redak 2 cjenika nema podatak „maloprodajna_cijena”."_s);
+    }
+    EXPECT_FALSE(QFile::exists(d));
+    QVariantMap usluga_bez_sifre = uz::usluga(u"Usluga"_s, 1);
+    usluga_bez_sifre.remove(u"sifra"_s);
+    usluga_bez_sifre.remove(u"referentni_datum"_s);
+    usluga_bez_sifre.remove(u"neto_kolicina"_s);
+    izvezi_usluge_pdf({usluga_bez_sifre}, {}, {}, d);
+    EXPECT_THROW(izvezi_proizvode_pdf({usluga_bez_sifre}, {}, {}, d), IzvozGreska);
 }
 
 QVariantMap zapis(const QString& naziv, bool prije, const QString& vrijeme)

@@ -12,6 +12,7 @@
 #include "brivo/export/datoteka_izvoza.h"
 #include "brivo/export/upute_pdf.h"
 #include "pdf_alati.h"
+#include "support/test_podrska.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace brivo::export_;
@@ -192,6 +193,20 @@ TEST_F(UputePdf, NemoguciCiljJeGreska)
     EXPECT_THROW(izradi_upute_pdf(_dir.filePath(u"datoteka/upute.pdf"_s)), IzvozGreska);
     QDir().mkpath(_dir.filePath(u"mapa.pdf"_s));
     EXPECT_THROW(izradi_upute_pdf(_dir.filePath(u"mapa.pdf"_s)), IzvozGreska);
+}
+
+TEST(Licence, DatotekaImenujeSveKomponenteIFontove)
+{
+    const QByteArray b = brivo::test::procitaj(brivo::core::resursi_dir() + u"/THIRD-PARTY-LICENSES.txt"_s);
+    ASSERT_FALSE(b.isEmpty());
+    const QString t = QString::fromUtf8(b);
+    EXPECT_EQ(t.toUtf8(), b) << "not valid UTF-8";
+    for (const QString& dio : {u"DejaVu Sans"_s, u"Bitstream Vera is a trademark of Bitstream, Inc."_s,
+                               u"only if the fonts\nare renamed"_s, u"Qt 6"_s, u"SQLite"_s, u"ICU"_s,
+                               u"libcurl"_s, u"OpenSSL"_s, u"libssh"_s, u"QtKeychain"_s,
+                               u"nlohmann-json"_s, u"qpdf"_s, u"GNU LESSER GENERAL PUBLIC LICENSE"_s,
+                               u"Apache License"_s})
+        EXPECT_TRUE(t.contains(dio)) << dio.toStdString();
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
 // Runs the program library's entry as the launcher does, and answers its
 // modal windows the way a user would, printing each one it met:
 //   PORUKA|<icon>|<title>|<text>   a message box, answered with its default button,
-//   STIL|da|ne                     followed by whether the application style sheet was set
-// VOZAC_UVJETI=prihvati|odbij decides the terms dialog; VOZAC_ZATVORI=1 closes
-// the main window once it is shown. The exit code is the entry's own.
+//   STIL|<sheet>|<icon>            followed by whether the application style sheet and
+//                                  the window icon were set (da or ne)
+//   DIJALOG|<title>|<answer>|<over> another modal dialog, <over> "nad prozorom" when
+//                                   its parent is a shown window, else "bez roditelja"
+//   PROZOR|<title>                  the main window, closed as the user closes it
+// VOZAC_UVJETI=prihvati|odbij decides the dialogs; VOZAC_SQL is run on the
+// database file VOZAC_BAZA (with the sqlite3 tool) before a dialog is answered.
+// The exit code is the entry's own.
 #include <cstdio>
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,19 +46,24 @@ void pregledaj()
                                 : mb->icon() == QMessageBox::Critical ? "critical"
                                                                       : "other";
             ispisi(QStringLiteral("PORUKA|%1|%2|%3").arg(QLatin1String(ikona), mb->windowTitle(), jednoredno(mb->text())));
-            ispisi(QStringLiteral("STIL|%1").arg(qApp->styleSheet().isEmpty() ? u"ne" : u"da"));
+            ispisi(QStringLiteral("STIL|%1|%2")
+                       .arg(qApp->styleSheet().isEmpty() ? u"ne" : u"da",
+                            QApplication::windowIcon().availableSizes().isEmpty() ? u"ne" : u"da"));
             mb->done(QMessageBox::Ok);
             return;
         }
         if (auto* d = qobject_cast<QDialog*>(w); d && d->isModal()) {
             const bool prihvati = qEnvironmentVariable("VOZAC_UVJETI") == QLatin1String("prihvati");
-            ispisi(QStringLiteral("DIJALOG|%1|%2").arg(d->windowTitle(), prihvati ? QStringLiteral("prihvaćen")
-                                                                                   : QStringLiteral("odbijen")));
+            const bool nad_prozorom = d->parentWidget() && d->parentWidget()->window()->isVisible();
+            ispisi(QStringLiteral("DIJALOG|%1|%2|%3")
+                       .arg(d->windowTitle(), prihvati ? QStringLiteral("prihvaćen") : QStringLiteral("odbijen"),
+                            nad_prozorom ? QStringLiteral("nad prozorom") : QStringLiteral("bez roditelja")));
+            if (const QString sql = qEnvironmentVariable("VOZAC_SQL"); !sql.isEmpty())
+                QProcess::execute(QStringLiteral("sqlite3"), {qEnvironmentVariable("VOZAC_BAZA"), sql});
             prihvati ? d->accept() : d->reject();
             return;
         }
-        if (qEnvironmentVariableIntValue("VOZAC_ZATVORI") == 1 && !QApplication::activeModalWidget() &&
-            w->isWindow() && !qobject_cast<QDialog*>(w)) {
+        if (!QApplication::activeModalWidget() && qobject_cast<QMainWindow*>(w)) {
             ispisi(QStringLiteral("PROZOR|%1").arg(w->windowTitle()));
             w->close();
             return;

@@ -13,6 +13,10 @@ OVDJE="$(cd "$(dirname "$0")" && pwd)"
 PY=/usr/bin/python3
 KORISNIK=brivotest
 
+# One run at a time on a machine: every run gives the test user a new password.
+exec 9>/tmp/brivo-web-posluzitelji.lock
+flock 9
+
 T="$(mktemp -d /tmp/brivo-web.XXXXXX)"
 chmod 755 "$T"
 PIDOVI=()
@@ -26,6 +30,10 @@ zaustavi() {
     wait "$p" 2>/dev/null || true
   done
   rm -rf "$T"
+  # Outside a run nobody can log in as the test user.
+  if id "$KORISNIK" >/dev/null 2>&1; then
+    usermod -L "$KORISNIK" 2>/dev/null || true
+  fi
 }
 trap zaustavi EXIT
 
@@ -41,12 +49,12 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 # Free ports: one each, and a run of ten for the passive FTP data connections.
-read -r P_SSH P_FTPS P_FTP P_HTTPS P_HTTP P_CLOUD P_DAV P_SSH2 PASV_OD < <("$PY" - <<'EOF'
+read -r P_SSH P_FTPS P_FTP P_HTTPS P_HTTP P_CLOUD P_DAV P_SSH2 P_FTPS2 PASV_OD < <("$PY" - <<'EOF'
 import socket, random
 drzi = []
 def slobodan():
     s = socket.socket(); s.bind(("127.0.0.1", 0)); drzi.append(s); return s.getsockname()[1]
-porti = [slobodan() for _ in range(8)]
+porti = [slobodan() for _ in range(9)]
 while True:
     od = random.randrange(20000, 60000)
     try:
@@ -121,8 +129,9 @@ sed -e "s|^Port .*|Port $P_SSH2|" -e "s|$T/sshd/|$T/sshd2/|" -e "/kljuc_rsa/d" "
 /usr/sbin/sshd -D -E "$T/logovi/sshd2.log" -f "$T/sshd2/sshd_config" &
 PIDOVI+=($!)
 
-# --- vsftpd: one with explicit TLS (session reuse demanded, its default) and one without TLS
-vsftpd_conf() {  # name port ssl
+# --- vsftpd: explicit TLS demanding session reuse on data connections (its
+# default), explicit TLS without that demand, and one without TLS
+vsftpd_conf() {  # name port ssl [extra line]
   mkdir -p "$T/$1/prazno"
   cat > "$T/$1/vsftpd.conf" <<EOF
 listen=YES
@@ -160,14 +169,18 @@ ssl_sslv3=NO
 ssl_ciphers=HIGH
 rsa_cert_file=$T/pki/server.crt
 rsa_private_key_file=$T/pki/server.key
+${4:-}
 EOF
   fi
 }
 vsftpd_conf vsftpd "$P_FTPS" da
 vsftpd_conf vsftpd_bez_tls "$P_FTP" ne
+vsftpd_conf vsftpd_bez_nastavka "$P_FTPS2" da require_ssl_reuse=NO
 /usr/sbin/vsftpd "$T/vsftpd/vsftpd.conf" &
 PIDOVI+=($!)
 /usr/sbin/vsftpd "$T/vsftpd_bez_tls/vsftpd.conf" &
+PIDOVI+=($!)
+/usr/sbin/vsftpd "$T/vsftpd_bez_nastavka/vsftpd.conf" &
 PIDOVI+=($!)
 
 # --- nginx: WebDAV and PUT over TLS, plain HTTP for the unencrypted cases
@@ -303,6 +316,7 @@ cekaj_port "$P_SSH" sshd
 cekaj_port "$P_SSH2" "second sshd"
 cekaj_port "$P_FTPS" vsftpd
 cekaj_port "$P_FTP" "vsftpd without TLS"
+cekaj_port "$P_FTPS2" "vsftpd without session reuse"
 cekaj_port "$P_HTTPS" nginx
 cekaj_port "$P_HTTP" nginx
 cekaj_port "$P_CLOUD" "cloud endpoint"
@@ -312,7 +326,7 @@ export BRIVO_WEB_T="$T" BRIVO_WEB_CA="$T/pki/ca.crt" BRIVO_WEB_LOGOVI="$T/logovi
 export BRIVO_WEB_KORISNIK="$KORISNIK" BRIVO_WEB_LOZINKA="$LOZINKA" BRIVO_WEB_UPLOAD="$T/up"
 export BRIVO_WEB_SSH_PORT="$P_SSH" BRIVO_WEB_SSH_KLJUC="$T/sshd/kljuc_ed25519.pub" BRIVO_WEB_SSH_RSA="$T/sshd/kljuc_rsa.pub"
 export BRIVO_WEB_SSH2_PORT="$P_SSH2" BRIVO_WEB_SSH2_KLJUC="$T/sshd2/kljuc_ed25519.pub"
-export BRIVO_WEB_FTPS_PORT="$P_FTPS" BRIVO_WEB_FTP_PORT="$P_FTP"
+export BRIVO_WEB_FTPS_PORT="$P_FTPS" BRIVO_WEB_FTP_PORT="$P_FTP" BRIVO_WEB_FTPS2_PORT="$P_FTPS2"
 export BRIVO_WEB_HTTPS_PORT="$P_HTTPS" BRIVO_WEB_HTTP_PORT="$P_HTTP" BRIVO_WEB_DAV_DIR="$N/dav"
 export BRIVO_WEB_DAV_KORISNIK="$DAV_KORISNIK" BRIVO_WEB_DAV_LOZINKA="$DAV_LOZINKA" BRIVO_WEB_TOKEN="$TOKEN"
 export BRIVO_WEB_CLOUD_PORT="$P_CLOUD" BRIVO_WEB_CLOUD_DIR="$T/cloud"

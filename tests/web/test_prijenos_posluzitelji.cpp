@@ -40,6 +40,17 @@ int broj_redaka(const QString& put, const QString& uzorak)
     return static_cast<int>(QString::fromUtf8(test::procitaj(put)).count(uzorak));
 }
 
+// nginx writes its access log after the answer has gone out.
+bool cekaj_u_logu(const QString& put, const QString& uzorak)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (QString::fromUtf8(test::procitaj(put)).contains(uzorak))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 QString server_key_record(const QString& pub)
 {
     const QStringList d = QString::fromUtf8(test::procitaj(pub)).split(u' ');
@@ -370,6 +381,13 @@ TEST_F(Ftps, UploadsSeveralFilesOverProtectedDataConnections)
     const QString log = QString::fromUtf8(test::procitaj(logovi + u"/vsftpd.log"_s));
     EXPECT_TRUE(log.contains(u"OK UPLOAD"_s));
     EXPECT_FALSE(log.contains(u"STOR "_s + QFileInfo(d[0].first).fileName()));  // the full remote path was used
+
+    // A server that does not demand the resumption takes the files too.
+    PostavkePrijenosa p = postavke();
+    p[u"port"_s] = env("BRIVO_WEB_FTPS2_PORT").toInt();
+    const DatotekeZaSlanje d2 = tri_datoteke(upload + u"/ftps"_s);
+    svi_poslani(batch(u"ftps"_s, p, d2), 3);
+    provjeri_prenesene(d2, upload + u"/ftps"_s);
 }
 
 TEST_F(Ftps, ServerRefusalsAreReadThroughTheReplyTable)
@@ -512,7 +530,7 @@ protected:
                 {u"ne_provjeravaj_certifikat"_s, false}};
     }
     QString dav(const QString& podmapa) const { return env("BRIVO_WEB_DAV_DIR") + u"/"_s + podmapa; }
-    QString pristup() const { return QString::fromUtf8(test::procitaj(logovi + u"/nginx-access.log"_s)); }
+    bool u_pristupu(const QString& uzorak) const { return cekaj_u_logu(logovi + u"/nginx-access.log"_s, uzorak); }
 };
 
 TEST_F(Http, BasicAndBearerUploadSeveralFiles)
@@ -523,7 +541,7 @@ TEST_F(Http, BasicAndBearerUploadSeveralFiles)
     svi_poslani(r, 3);
     provjeri_prenesene(d, dav(u"dav"_s));
     const QString naziv = QFileInfo(d[0].first).fileName();
-    EXPECT_TRUE(pristup().contains(u"\"PUT /dav/"_s + naziv + u" HTTP/1.1\" 201"_s)) << pristup().toStdString();
+    EXPECT_TRUE(u_pristupu(u"\"PUT /dav/"_s + naziv + u" HTTP/1.1\" 201"_s));
 
     const DatotekeZaSlanje b = tri_datoteke(QString());
     r = batch(u"http"_s, bearer(adresa() + u"/bearer"_s, token), b);
@@ -566,7 +584,7 @@ TEST_F(Http, StatusesAndTheMethod)
     };
     for (const auto& s : slucajevi)
         EXPECT_EQ(greska_jedne(u"http"_s, s.postavke, datoteka, u"c.csv"_s), s.ocekivano) << s.opis.toStdString();
-    EXPECT_TRUE(pristup().contains(u"\"POST /dav/c.csv HTTP/1.1\" 404"_s));
+    EXPECT_TRUE(u_pristupu(u"\"POST /dav/c.csv HTTP/1.1\" 404"_s));
 }
 
 TEST_F(Http, CertificateChecksTheSwitchAndPlainHttpWithoutSecret)

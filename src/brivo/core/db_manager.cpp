@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
+#include <variant>
+#include <vector>
 
 #include <sqlite3.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -18,6 +22,7 @@
 #include "brivo/core/paths.h"
 #include "brivo/core/podatkovna_mapa.h"
 #include "brivo/core/sat.h"
+#include "brivo/core/subjekt.h"
 #include "brivo/core/vrijeme.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -109,12 +114,17 @@ public:
         baci_sqlite(_conn, rc);
     }
 
-    QVariantMap red() const
+    QVariantMap red()
     {
+        // Column names are decoded once per statement and then shared by every row.
+        if (_imena.isEmpty()) {
+            const int n = sqlite3_column_count(_st);
+            for (int i = 0; i < n; ++i)
+                _imena.append(QString::fromUtf8(sqlite3_column_name(_st, i)));
+        }
         QVariantMap r;
-        const int n = sqlite3_column_count(_st);
-        for (int i = 0; i < n; ++i)
-            r.insert(QString::fromUtf8(sqlite3_column_name(_st, i)), stupac(i));
+        for (int i = 0; i < _imena.size(); ++i)
+            r.insert(_imena.at(i), stupac(i));
         return r;
     }
 
@@ -189,6 +199,7 @@ private:
 
     sqlite3* _conn;
     sqlite3_stmt* _st = nullptr;
+    QStringList _imena;
 };
 
 void izvrsi_na(sqlite3* conn, const QString& sql, const QVariantList& parametri = {})
@@ -258,6 +269,12 @@ void u_transakciji(sqlite3* conn, const QString& pocetak, const std::function<vo
 bool je_none(const QVariant& v)
 {
     return !v.isValid() || v.metaType().id() == QMetaType::Nullptr;
+}
+
+// No value or the empty text (a text of blanks is a value).
+bool prazna_vrijednost(const QVariant& v)
+{
+    return je_none(v) || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
 }
 
 }  // namespace
@@ -459,6 +476,8 @@ const QStringList DatabaseManager::_PRODAJNO_MJESTO_POLJA = {u"oblik_objekta"_s,
                                                              u"oznaka_objekta"_s};
 const QStringList DatabaseManager::_DOPUNJIVA_POLJA = {u"sifra"_s, u"barkod"_s, u"marka"_s, u"jedinica_mjere"_s,
                                                        u"neto_kolicina"_s};
+const QStringList DatabaseManager::_POLJA_ISTOG_CJENIKA = {u"maloprodajna_cijena"_s, u"sidrena_cijena"_s,
+                                                          u"cijena_po_jedinici_mjere"_s, u"poseban_oblik_prodaje"_s};
 const QString DatabaseManager::_KLJUC_BROJ_POHRANE_ZA_SVA = u"broj_pohrane_za_sva_mjesta"_s;
 
 DatabaseManager::DatabaseManager(const QString& db_path) : _nit(std::this_thread::get_id())
@@ -1032,7 +1051,8 @@ void DatabaseManager::_dodaj_najnize_cijene(QList<QVariantMap>& artikli, const Q
         return;
     QList<qint64> veze(skup.begin(), skup.end());
     std::sort(veze.begin(), veze.end());
-    // One read per batch of links keeps each statement within SQLite's limit of bound values.
+    // One read per batch of links keeps each statement within SQLite's limit of
+    // bound values; only the fields the timeline and the lowest price read.
     constexpr qsizetype SERIJA = 500;
     QMap<qint64, QList<QVariantMap>> povijest;
     for (qsizetype od = 0; od < veze.size(); od += SERIJA) {
@@ -1043,7 +1063,10 @@ void DatabaseManager::_dodaj_najnize_cijene(QList<QVariantMap>& artikli, const Q
             p.append(veze.at(i));
         }
         for (const QVariantMap& r :
-             _svi(u"SELECT * FROM povijest_cijena WHERE artikl_poslovnica_id IN (%1)"_s.arg(upitnici.join(u", "_s)), p))
+             _svi(u"SELECT id, artikl_poslovnica_id, vrijedi_od, vrijeme_izmjene, maloprodajna_cijena, "
+                  "poseban_oblik_prodaje, naziv_posebnog_oblika FROM povijest_cijena "
+                  "WHERE artikl_poslovnica_id IN (%1)"_s.arg(upitnici.join(u", "_s)),
+                  p))
             povijest[r.value(u"artikl_poslovnica_id"_s).toLongLong()].append(r);
     }
     for (const qsizetype i : akcijski) {
@@ -1077,6 +1100,416 @@ QMap<qint64, QVariantMap> DatabaseManager::dohvati_cijene_na_dan(qint64 prodajno
     return cijene;
 }
 
+// ---------------------------------------------------------------- announcements
+
+QList<QVariantMap> DatabaseManager::_najave_po_danu(qint64 artikl_poslovnica_id, const QDate& danas)
+{
+    QMap<QString, QVariantMap> po_danu;
+    for (const QVariantMap& r : _svi(u"SELECT * FROM povijest_cijena WHERE artikl_poslovnica_id = ? AND vrijedi_od > ? "
+                                     "ORDER BY vrijedi_od, vrijeme_izmjene, id"_s,
+                                     {artikl_poslovnica_id, danas.toString(Qt::ISODate)}))
+        po_danu.insert(r.value(u"vrijedi_od"_s).toString().left(10), r);
+    return po_danu.values();
+}
+
+QList<QVariantMap> DatabaseManager::_stvarne_promjene(const std::optional<QVariantMap>& danasnja,
+                                                      const QList<QVariantMap>& najave_po_danu)
+{
+    QList<QVariantMap> promjene;
+    std::optional<QVariantMap> prethodni = danasnja;
+    for (const QVariantMap& zapis : najave_po_danu) {
+        if (!prethodni || !_ista_cijena(*prethodni, zapis))
+            promjene.append(zapis);
+        prethodni = zapis;
+    }
+    return promjene;
+}
+
+QList<QVariantMap> DatabaseManager::dohvati_najavljene_promjene(qint64 artikl_poslovnica_id,
+                                                                const std::optional<QDate>& danas)
+{
+    const QDate dan = danas.value_or(Sat::danas());
+    return _stvarne_promjene(dohvati_trenutnu_cijenu(artikl_poslovnica_id, dan),
+                             _najave_po_danu(artikl_poslovnica_id, dan));
+}
+
+QMap<qint64, QList<QVariantMap>> DatabaseManager::dohvati_najave_za_mjesto(qint64 prodajno_mjesto_id,
+                                                                           const std::optional<QDate>& danas)
+{
+    const QDate dan = danas.value_or(Sat::danas());
+    const QList<QVariantMap> redovi =
+        _svi(u"SELECT ap.artikl_id AS _artikl_id, pc.* FROM povijest_cijena pc "
+             "JOIN artikl_poslovnica ap ON ap.id = pc.artikl_poslovnica_id "
+             "WHERE ap.prodajno_mjesto_id = ? AND pc.vrijedi_od > ? "
+             "ORDER BY ap.artikl_id, pc.vrijedi_od, pc.vrijeme_izmjene, pc.id"_s,
+             {prodajno_mjesto_id, dan.toString(Qt::ISODate)});
+    QMap<qint64, QList<QVariantMap>> rezultat;
+    if (redovi.isEmpty())
+        return rezultat;
+    QMap<qint64, QMap<QString, QVariantMap>> po_artiklu;
+    for (QVariantMap r : redovi) {
+        const qint64 artikl = r.take(u"_artikl_id"_s).toLongLong();
+        po_artiklu[artikl].insert(r.value(u"vrijedi_od"_s).toString().left(10), r);
+    }
+    const QMap<qint64, QVariantMap> na_dan = dohvati_cijene_na_dan(prodajno_mjesto_id, dan);
+    for (auto it = po_artiklu.constBegin(); it != po_artiklu.constEnd(); ++it) {
+        std::optional<QVariantMap> danasnja;
+        if (const auto d = na_dan.constFind(it.key()); d != na_dan.constEnd()) {
+            QVariantMap zapis = d.value();
+            zapis.remove(u"artikl_id"_s);
+            danasnja = zapis;
+        }
+        const QList<QVariantMap> promjene = _stvarne_promjene(danasnja, it.value().values());
+        if (!promjene.isEmpty())
+            rezultat.insert(it.key(), promjene);
+    }
+    return rezultat;
+}
+
+int DatabaseManager::ponisti_najavljene_promjene(qint64 artikl_poslovnica_id, const std::optional<QDate>& danas)
+{
+    const QDate dan = danas.value_or(Sat::danas());
+    const auto danasnja = dohvati_trenutnu_cijenu(artikl_poslovnica_id, dan);
+    if (!danasnja)
+        throw NeispravnaVrijednost(u"Artikl danas nema važeću cijenu, pa se najava ne može poništiti. Promijenite je "
+                                   "novim unosom s istim datumom „Vrijedi od”."_s);
+    int broj = 0;
+    _cursor([&](Kursor& cur) {
+        for (const QVariantMap& najava : _najave_po_danu(artikl_poslovnica_id, dan)) {
+            if (_ista_cijena(*danasnja, najava))
+                continue;
+            const QVariant valuta = danasnja->value(u"valuta"_s);
+            _umetni_cijenu(cur, artikl_poslovnica_id,
+                           {.referentni_datum = danasnja->value(u"referentni_datum"_s),
+                            .sidrena_cijena = danasnja->value(u"sidrena_cijena"_s),
+                            .maloprodajna_cijena = danasnja->value(u"maloprodajna_cijena"_s),
+                            .cijena_po_jedinici_mjere = danasnja->value(u"cijena_po_jedinici_mjere"_s),
+                            .poseban_oblik_prodaje = zastavica(danasnja->value(u"poseban_oblik_prodaje"_s)),
+                            .naziv_posebnog_oblika = danasnja->value(u"naziv_posebnog_oblika"_s),
+                            .valuta = tekst_ili_prazno(valuta).isEmpty() ? u"EUR"_s : valuta.toString(),
+                            .razlog_promjene = u"Poništena najavljena promjena"_s,
+                            .vrijedi_od = najava.value(u"vrijedi_od"_s)});
+            ++broj;
+        }
+    });
+    return broj;
+}
+
+// ---------------------------------------------------------------- history
+
+QList<QVariantMap> DatabaseManager::dohvati_povijest_cijena(qint64 artikl_poslovnica_id, const QVariant& od_datuma,
+                                                            const QVariant& do_datuma)
+{
+    QString sql = u"SELECT * FROM povijest_cijena WHERE artikl_poslovnica_id = ?"_s;
+    QVariantList p = {artikl_poslovnica_id};
+    if (!je_none(od_datuma)) {
+        sql += u" AND vrijeme_izmjene >= ?"_s;
+        p.append(tekst_ili_prazno(od_datuma));
+    }
+    if (!je_none(do_datuma)) {
+        sql += u" AND vrijeme_izmjene <= ?"_s;
+        p.append(tekst_ili_prazno(do_datuma));
+    }
+    return _svi(sql + u" ORDER BY vrijeme_izmjene, id"_s, p);
+}
+
+QList<QVariantMap> DatabaseManager::dohvati_povijest_za_izvjesce(qint64 prodajno_mjesto_id, const QString& od_utc,
+                                                                 const QString& do_utc)
+{
+    QList<QVariantMap> redovi = _svi(
+        u"SELECT pc.id, pc.artikl_poslovnica_id, pc.referentni_datum, pc.sidrena_cijena, pc.maloprodajna_cijena, "
+        "pc.cijena_po_jedinici_mjere, pc.poseban_oblik_prodaje, pc.naziv_posebnog_oblika, pc.valuta, "
+        "pc.vrijeme_izmjene, pc.razlog_promjene, pc.napomena, pc.vrijedi_od, a.naziv, a.vrsta, a.sifra, "
+        "a.jedinica_mjere, a.aktivan AS artikl_aktivan "
+        "FROM povijest_cijena pc JOIN artikl_poslovnica ap ON ap.id = pc.artikl_poslovnica_id "
+        "JOIN artikli a ON a.id = ap.artikl_id "
+        // The names are ranked once in the Croatian order (equal names share a rank),
+        // so the many history rows sort by a number instead of by the collation.
+        "JOIN (SELECT id, RANK() OVER (ORDER BY naziv COLLATE HR) AS red_naziva FROM artikli) r ON r.id = a.id "
+        "WHERE ap.prodajno_mjesto_id = ? AND pc.vrijeme_izmjene < ? "
+        "ORDER BY r.red_naziva, ap.id, pc.vrijeme_izmjene, pc.id"_s,
+        {prodajno_mjesto_id, do_utc});
+    const QDate najraniji = QDate(1, 1, 1);
+    const QDate prvi_dan = utc_u_lokalni_datum(od_utc).value_or(najraniji);
+    const QDate dan_nakon = utc_u_lokalni_datum(do_utc).value_or(QDate(9999, 12, 31));
+
+    struct Red {
+        QVariantMap zapis;
+        QDate od;
+    };
+    QList<QVariantMap> rezultat;
+    QList<Red> prije;
+    QList<Red> u_razdoblju;
+    const auto zatvori = [&] {
+        const Red* prvi = nullptr;
+        for (const Red& r : prije) {
+            if (r.od > prvi_dan)
+                continue;
+            const auto kljuc = [](const Red& x) {
+                return std::make_tuple(x.od, x.zapis.value(u"vrijeme_izmjene"_s).toString(),
+                                       x.zapis.value(u"id"_s).toLongLong());
+            };
+            if (!prvi || kljuc(r) > kljuc(*prvi))
+                prvi = &r;
+        }
+        // Each row is handed on at most once, so it is moved, never copied.
+        const auto dodaj = [&](Red& r, bool prije_razdoblja) {
+            r.zapis.insert(u"prije_razdoblja"_s, prije_razdoblja);
+            rezultat.append(std::move(r.zapis));
+        };
+        const qsizetype i_prvi = prvi ? prvi - prije.constData() : -1;
+        if (prvi)
+            dodaj(prije[i_prvi], true);
+        for (qsizetype i = 0; i < prije.size(); ++i)
+            if (i != i_prvi && prije.at(i).od > prvi_dan && prije.at(i).od < dan_nakon)
+                dodaj(prije[i], false);
+        for (Red& r : u_razdoblju)
+            dodaj(r, false);
+        prije.clear();
+        u_razdoblju.clear();
+    };
+    QVariant veza;
+    for (QVariantMap& zapis : redovi) {
+        if (veza.isValid() && zapis.value(u"artikl_poslovnica_id"_s) != veza)
+            zatvori();
+        veza = zapis.value(u"artikl_poslovnica_id"_s);
+        const auto od = vrijedi_od_zapisa(zapis);
+        zapis.insert(u"vrijedi_od_dan"_s, od ? od->toString(Qt::ISODate) : u""_s);
+        const bool prije_pocetka = zapis.value(u"vrijeme_izmjene"_s).toString() < od_utc;
+        (prije_pocetka ? prije : u_razdoblju).append(Red{std::move(zapis), od.value_or(najraniji)});
+    }
+    redovi.clear();
+    zatvori();
+    return rezultat;
+}
+
+// ---------------------------------------------------------------- checks before an export
+
+QList<QVariantMap> DatabaseManager::pronadji_probleme_prije_izvoza(qint64 prodajno_mjesto_id,
+                                                                   const std::optional<QDate>& na_dan)
+{
+    const QString dan = na_dan.value_or(Sat::danas()).toString(Qt::ISODate);
+    const QString vazeci = _sql_id_vazeceg_zapisa(u"ap.id"_s);
+    QList<QVariantMap> problemi;
+    const auto dodaj = [&](const QString& tip, const QString& poruka, qint64 broj) {
+        problemi.append({{u"tip"_s, tip}, {u"poruka"_s, poruka}, {u"broj_artikala"_s, broj}});
+    };
+    const auto brojeci = [&](const QString& tip, const QString& sql, const QVariantList& p, const QString& poruka) {
+        const qint64 n = _vrijednost(sql, p).toLongLong();
+        if (n > 0)
+            dodaj(tip, QString::number(n) + poruka, n);
+    };
+    const QString povezani =
+        u"SELECT COUNT(*) FROM artikli a JOIN artikl_poslovnica ap ON ap.artikl_id = a.id "
+        "WHERE ap.prodajno_mjesto_id = ? AND a.aktivan = 1"_s;
+    const QString vazece_cijene = u"SELECT COUNT(*) FROM artikl_poslovnica ap JOIN artikli a ON a.id = ap.artikl_id "
+                                  "JOIN povijest_cijena pc ON pc.id = "_s +
+                                  vazeci + u" WHERE ap.prodajno_mjesto_id = ? AND a.aktivan = 1"_s;
+
+    brojeci(u"nedostaje_jedinica_mjere"_s,
+            povezani + u" AND a.vrsta = 'proizvod' AND (a.jedinica_mjere IS NULL OR a.jedinica_mjere = '')"_s,
+            {prodajno_mjesto_id}, u" proizvod(a) nema unesenu jedinicu mjere."_s);
+    brojeci(u"nulta_cijena"_s, vazece_cijene + u" AND (pc.sidrena_cijena = 0 OR pc.maloprodajna_cijena = 0)"_s,
+            {dan, prodajno_mjesto_id}, u" artikl(a) ima cijenu 0,00 €."_s);
+    brojeci(u"akcija_veca_od_sidrene"_s,
+            vazece_cijene + u" AND pc.poseban_oblik_prodaje = 1 AND pc.maloprodajna_cijena > pc.sidrena_cijena"_s,
+            {dan, prodajno_mjesto_id}, u" artikl(a) ima akcijsku cijenu veću od bazne cijene."_s);
+    brojeci(u"prazan_naziv"_s, povezani + u" AND (a.naziv IS NULL OR TRIM(a.naziv) = '')"_s, {prodajno_mjesto_id},
+            u" artikl(a) nema unesen naziv."_s);
+    brojeci(u"bez_cijene"_s,
+            u"SELECT COUNT(*) FROM artikli a WHERE a.aktivan = 1 AND NOT EXISTS (SELECT 1 FROM artikl_poslovnica ap "
+            "JOIN povijest_cijena pc ON pc.artikl_poslovnica_id = ap.id "
+            "WHERE ap.artikl_id = a.id AND ap.prodajno_mjesto_id = ?)"_s,
+            {prodajno_mjesto_id},
+            u" artikl(a) nema unesenu cijenu za ovo prodajno mjesto — neće se pojaviti u izvozu."_s);
+    brojeci(u"samo_najava"_s,
+            povezani + u" AND EXISTS (SELECT 1 FROM povijest_cijena x WHERE x.artikl_poslovnica_id = ap.id) AND "_s +
+                vazeci + u" IS NULL"_s,
+            {prodajno_mjesto_id, dan},
+            u" artikl(a) ima samo najavljenu cijenu — u cjenik ulazi od dana od kojeg cijena vrijedi."_s);
+
+    const auto obrt = dohvati_podatke_o_obrtu();
+    if (!obrt || tekst_ili_prazno(obrt->value(u"oib"_s)).isEmpty())
+        dodaj(u"nedostaju_podaci_o_obrtu"_s,
+              u"Podaci o subjektu (OIB, naziv) nisu uneseni — XML izvoz će imati prazne oib/nazivObrta atribute."_s, 0);
+    const auto [identifikator, poruka] = identifikator_za_naziv(obrt);
+    if (!identifikator)
+        dodaj(u"nedostaje_identifikator"_s, poruka, 0);
+    if (const auto mjesto = dohvati_prodajno_mjesto(prodajno_mjesto_id)) {
+        const QString oblik = tekst_ili_prazno(mjesto->value(u"oblik_objekta"_s));
+        if (STARE_KRATICE_OBLIKA().contains(oblik.trimmed().toUpper()))
+            dodaj(u"oblik_kratica"_s,
+                  u"Oblik prodajnog mjesta je kratica „"_s + oblik +
+                      u"”. Pravilnik traži oblik prema propisu o razvrstavanju (npr. prodavaonica, kiosk, štand) — "
+                      "promijenite ga u Postavke → Prodajna mjesta → Uredi."_s,
+                  0);
+    }
+    brojeci(u"nedostaje_sifra_ili_marka"_s,
+            povezani + u" AND a.vrsta = 'proizvod' AND (a.sifra IS NULL OR TRIM(a.sifra) = '' "
+                       "OR a.marka IS NULL OR TRIM(a.marka) = '')"_s,
+            {prodajno_mjesto_id},
+            u" proizvod(a) nema unesenu šifru ili marku. Pravilnik ih traži ako su primjenjivi — upišite ih ako ih "
+            "artikl ima."_s);
+    return problemi;
+}
+
+// ---------------------------------------------------------------- differences between points of sale
+
+namespace {
+
+// A compared value: none, a decimal number (compared by value) or a text.
+using Usporedivo = std::variant<std::monostate, Iznos, QString>;
+
+Usporedivo _vrijednost_za_usporedbu(const QVariant& v)
+{
+    if (prazna_vrijednost(v))
+        return std::monostate{};
+    const QString tekst = tekst_vrijednosti(v);
+    if (const auto broj = Iznos::iz_teksta(tekst); broj && broj->je_konacan())
+        return *broj;
+    return tekst;
+}
+
+}  // namespace
+
+QVariantMap DatabaseManager::razlike_cijena_medu_mjestima(const std::optional<QDate>& na_dan)
+{
+    const QList<QVariantMap> mjesta = dohvati_prodajna_mjesta();
+    qint64 razlicita = 0;
+    qint64 nije_svugdje = 0;
+    if (mjesta.size() >= 2) {
+        QMap<qint64, QList<std::vector<Usporedivo>>> po_artiklu;
+        for (const QVariantMap& m : mjesta) {
+            for (const QString& vrsta : {u"proizvod"_s, u"usluga"_s}) {
+                for (const QVariantMap& red :
+                     dohvati_artikle_za_izvoz(vrsta, m.value(u"id"_s).toLongLong(), na_dan)) {
+                    std::vector<Usporedivo> n;
+                    for (const QString& polje : _POLJA_ISTOG_CJENIKA)
+                        n.push_back(_vrijednost_za_usporedbu(red.value(polje)));
+                    po_artiklu[red.value(u"artikl_id"_s).toLongLong()].append(n);
+                }
+            }
+        }
+        for (const auto& n : po_artiklu) {
+            if (std::any_of(n.begin(), n.end(), [&](const auto& t) { return t != n.first(); }))
+                ++razlicita;
+            if (n.size() < mjesta.size())
+                ++nije_svugdje;
+        }
+    }
+    return {{u"razlicita_cijena"_s, razlicita}, {u"nije_na_svim_mjestima"_s, nije_svugdje}};
+}
+
+// ---------------------------------------------------------------- unpublished changes
+
+std::pair<int, std::optional<QDate>> DatabaseManager::neobjavljene_promjene(const std::optional<QDate>& na_dan)
+{
+    const QString dan = na_dan.value_or(Sat::danas()).toString(Qt::ISODate);
+    int broj = 0;
+    std::optional<QDate> najraniji;
+    // Many records share a valid-from day; its start in UTC is worked out once.
+    QHash<QDate, QString> pocetci;
+    for (const QVariantMap& r :
+         _svi(u"SELECT pm.zadnji_izvoz, pc.vrijeme_izmjene, pc.vrijedi_od FROM artikl_poslovnica ap "
+              "JOIN prodajno_mjesto pm ON pm.id = ap.prodajno_mjesto_id JOIN artikli a ON a.id = ap.artikl_id "
+              "JOIN povijest_cijena pc ON pc.id = "_s +
+                  _sql_id_vazeceg_zapisa(u"ap.id"_s) +
+                  u" WHERE pm.aktivan = 1 AND pm.zadnji_izvoz IS NOT NULL AND a.aktivan = 1"_s,
+              {dan})) {
+        QString trenutak = r.value(u"vrijeme_izmjene"_s).toString();
+        std::optional<QDate> dan_vrijedi_od;
+        const QString vrijedi_od = tekst_ili_prazno(r.value(u"vrijedi_od"_s));
+        if (!vrijedi_od.isEmpty()) {
+            const QDate d = QDate::fromString(vrijedi_od.left(10), u"yyyy-MM-dd"_s);
+            if (d.isValid()) {
+                auto it = pocetci.constFind(d);
+                if (it == pocetci.constEnd())
+                    it = pocetci.insert(d, pocetak_lokalnog_dana_u_utc(d));
+                if (it.value() > trenutak) {
+                    trenutak = it.value();
+                    dan_vrijedi_od = d;
+                }
+            }
+        }
+        if (trenutak > r.value(u"zadnji_izvoz"_s).toString()) {
+            ++broj;
+            const std::optional<QDate> dan_promjene = dan_vrijedi_od ? dan_vrijedi_od : utc_u_lokalni_datum(trenutak);
+            if (dan_promjene && (!najraniji || *dan_promjene < *najraniji))
+                najraniji = dan_promjene;
+        }
+    }
+    return {broj, najraniji};
+}
+
+int DatabaseManager::broj_artikala_promijenjenih_nakon_izvoza(const std::optional<QDate>& na_dan)
+{
+    return neobjavljene_promjene(na_dan).first;
+}
+
+// ---------------------------------------------------------------- upload settings
+
+std::optional<QVariantMap> DatabaseManager::dohvati_postavke_sinkronizacije()
+{
+    return _jedan(u"SELECT * FROM postavke_sinkronizacije LIMIT 1"_s);
+}
+
+void DatabaseManager::spremi_postavke_sinkronizacije(const PostavkeSinkronizacije& p)
+{
+    const auto sadasnje = dohvati_postavke_sinkronizacije();
+    const QVariant protokol = p.protokol ? QVariant(*p.protokol) : QVariant();
+    const QVariant host = p.host ? QVariant(*p.host) : QVariant();
+    const QVariant port = p.port ? QVariant(*p.port) : QVariant();
+    _cursor([&](Kursor& cur) {
+        if (sadasnje) {
+            const QVariant stari_protokol = sadasnje->value(u"protokol"_s);
+            const QVariant stari_port = sadasnje->value(u"port"_s);
+            const bool isti_protokol = je_none(stari_protokol) ? !p.protokol
+                                                               : (p.protokol && stari_protokol.toString() == *p.protokol);
+            const bool isti_port = je_none(stari_port) ? !p.port : (p.port && stari_port.toLongLong() == *p.port);
+            const bool isti = isti_protokol && tekst_ili_prazno(sadasnje->value(u"host"_s)) == p.host.value_or(QString()) &&
+                              isti_port;
+            cur.izvrsi(u"UPDATE postavke_sinkronizacije SET protokol = ?, host = ?, port = ?, korisnicko_ime = ?, "
+                       "udaljena_putanja = ?, koristi_bearer_token = ?, ne_provjeravaj_certifikat = ?, "
+                       "sftp_kljuc_posluzitelja = CASE WHEN ? THEN sftp_kljuc_posluzitelja ELSE NULL END "
+                       "WHERE id = ?"_s,
+                       {protokol, host, port, p.korisnicko_ime, p.udaljena_putanja, p.koristi_bearer_token ? 1 : 0,
+                        p.ne_provjeravaj_certifikat ? 1 : 0, isti ? 1 : 0, sadasnje->value(u"id"_s)});
+        } else {
+            cur.izvrsi(u"INSERT INTO postavke_sinkronizacije (protokol, host, port, korisnicko_ime, udaljena_putanja, "
+                       "koristi_bearer_token, ne_provjeravaj_certifikat) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                       {protokol, host, port, p.korisnicko_ime, p.udaljena_putanja, p.koristi_bearer_token ? 1 : 0,
+                        p.ne_provjeravaj_certifikat ? 1 : 0});
+        }
+    });
+}
+
+void DatabaseManager::zapamti_kljuc_sftp_posluzitelja(const QString& zapis)
+{
+    _cursor([&](Kursor& cur) {
+        cur.izvrsi(u"UPDATE postavke_sinkronizacije SET sftp_kljuc_posluzitelja = ? "
+                   "WHERE sftp_kljuc_posluzitelja IS NULL OR sftp_kljuc_posluzitelja = ''"_s,
+                   {zapis});
+    });
+}
+
+void DatabaseManager::zaboravi_kljuc_sftp_posluzitelja()
+{
+    _cursor([](Kursor& cur) { cur.izvrsi(u"UPDATE postavke_sinkronizacije SET sftp_kljuc_posluzitelja = NULL"_s); });
+}
+
+void DatabaseManager::zabiljezi_rezultat_sinkronizacije(bool uspjeh, const QString& greska)
+{
+    const auto sadasnje = dohvati_postavke_sinkronizacije();
+    if (!sadasnje)
+        throw NeispravnaVrijednost(
+            u"Ne postoje postavke sinkronizacije — spremite ih prije bilježenja rezultata."_s);
+    _cursor([&](Kursor& cur) {
+        cur.izvrsi(u"UPDATE postavke_sinkronizacije SET zadnja_sinkronizacija = CURRENT_TIMESTAMP, "
+                   "zadnja_sinkronizacija_uspjesna = ?, zadnja_greska = ? WHERE id = ?"_s,
+                   {uspjeh ? 1 : 0, greska.isNull() ? u""_s : greska, sadasnje->value(u"id"_s)});
+    });
+}
+
 // ---------------------------------------------------------------- import
 
 namespace {
@@ -1087,11 +1520,6 @@ QVariant obavezno(const QVariantMap& m, const QString& kljuc)
     if (it == m.constEnd())
         throw NedostajeKljuc(kljuc);
     return it.value();
-}
-
-bool prazna_vrijednost(const QVariant& v)
-{
-    return je_none(v) || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
 }
 
 }  // namespace

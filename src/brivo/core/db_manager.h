@@ -174,6 +174,17 @@ struct FilterEvidencije {
     std::optional<qint64> najvise = {};
 };
 
+// The non-secret upload settings of one save; passwords and tokens never come here.
+struct PostavkeSinkronizacije {
+    std::optional<QString> protokol = {};
+    std::optional<QString> host = QString();
+    std::optional<qint64> port = {};
+    QString korisnicko_ime = {};
+    QString udaljena_putanja = {};
+    bool koristi_bearer_token = false;
+    bool ne_provjeravaj_certifikat = false;
+};
+
 // ---------------------------------------------------------------- gateway
 
 class DatabaseManager {
@@ -249,6 +260,48 @@ public:
     std::vector<Odsjecak> vremenska_crta_cijena(qint64 artikl_poslovnica_id);
     QMap<qint64, QVariantMap> dohvati_cijene_na_dan(qint64 prodajno_mjesto_id,
                                                     const std::optional<QDate>& na_dan = std::nullopt);
+
+    // Announced price changes: per later day the record entered last, kept
+    // only where it changes the price of the day before.
+    QList<QVariantMap> _najave_po_danu(qint64 artikl_poslovnica_id, const QDate& danas);
+    static QList<QVariantMap> _stvarne_promjene(const std::optional<QVariantMap>& danasnja,
+                                                const QList<QVariantMap>& najave_po_danu);
+    QList<QVariantMap> dohvati_najavljene_promjene(qint64 artikl_poslovnica_id,
+                                                   const std::optional<QDate>& danas = std::nullopt);
+    QMap<qint64, QList<QVariantMap>> dohvati_najave_za_mjesto(qint64 prodajno_mjesto_id,
+                                                              const std::optional<QDate>& danas = std::nullopt);
+    // Appends today's price for every later day whose price differs from it;
+    // returns how many records were appended.
+    int ponisti_najavljene_promjene(qint64 artikl_poslovnica_id, const std::optional<QDate>& danas = std::nullopt);
+
+    // Price history of one link in entry order, optionally bounded by entry
+    // moment (a QDate bound is its ISO text), and the inspection-report rows
+    // of a point of sale for the UTC period [od_utc, do_utc).
+    QList<QVariantMap> dohvati_povijest_cijena(qint64 artikl_poslovnica_id, const QVariant& od_datuma = {},
+                                               const QVariant& do_datuma = {});
+    QList<QVariantMap> dohvati_povijest_za_izvjesce(qint64 prodajno_mjesto_id, const QString& od_utc,
+                                                    const QString& do_utc);
+
+    // Warnings before an export, in their fixed order: {tip, poruka, broj_artikala}.
+    QList<QVariantMap> pronadji_probleme_prije_izvoza(qint64 prodajno_mjesto_id,
+                                                      const std::optional<QDate>& na_dan = std::nullopt);
+
+    // {razlicita_cijena, nije_na_svim_mjestima} over the active points of sale.
+    static const QStringList _POLJA_ISTOG_CJENIKA;
+    QVariantMap razlike_cijena_medu_mjestima(const std::optional<QDate>& na_dan = std::nullopt);
+
+    // How many prices at exported points of sale began to apply after that
+    // point of sale's last export, and the local day of the earliest of them.
+    std::pair<int, std::optional<QDate>> neobjavljene_promjene(const std::optional<QDate>& na_dan = std::nullopt);
+    int broj_artikala_promijenjenih_nakon_izvoza(const std::optional<QDate>& na_dan = std::nullopt);
+
+    // Upload settings. A remembered SFTP host key is never replaced by another;
+    // a save that changes protocol, host or port forgets it.
+    std::optional<QVariantMap> dohvati_postavke_sinkronizacije();
+    void spremi_postavke_sinkronizacije(const PostavkeSinkronizacije& postavke);
+    void zapamti_kljuc_sftp_posluzitelja(const QString& zapis);
+    void zaboravi_kljuc_sftp_posluzitelja();
+    void zabiljezi_rezultat_sinkronizacije(bool uspjeh, const QString& greska = {});
 
     // Writes a prepared import in one transaction, all or nothing. Each item
     // (stavka_upisa) has artikl_id or novi_artikl, optional dopune (fill-ins

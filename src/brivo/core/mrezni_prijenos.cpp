@@ -363,6 +363,10 @@ void postavi_tls(CURL* h, const TlsKontekst& k)
     postavi(h, CURLOPT_SSL_VERIFYHOST, k.provjeri_ime ? 2L : 0L);
     if (!k.ca_datoteka.isEmpty())
         postavi(h, CURLOPT_CAINFO, QFile::encodeName(k.ca_datoteka));
+#ifdef _WIN32
+    else
+        postavi(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));  // the system certificate store
+#endif
 }
 
 void postavi_citanje(CURL* h, CurlStanje& s)
@@ -402,6 +406,8 @@ std::exception_ptr curl_greska(CURLcode kod, const CurlStanje& s, int rok_s, boo
         if (http_tls)
             return kao_ptr(TlsGreska(u"šifrirana (TLS) veza s poslužiteljem nije uspostavljena"_s + d));
         return kao_ptr(KlijentGreska(u"šifrirana (TLS) veza s poslužiteljem nije uspostavljena"_s + d));
+    case CURLE_SSL_CACERT_BADFILE:
+        return kao_ptr(KlijentGreska(u"popis pouzdanih certifikata nije se mogao učitati — ponovno instalirajte program"_s + d));
     case CURLE_COULDNT_RESOLVE_HOST:
         return kao_ptr(KlijentGreska(u"ime poslužitelja nije pronađeno — provjerite adresu"_s + d));
     case CURLE_COULDNT_CONNECT:
@@ -776,6 +782,10 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
         postavi(h, CURLOPT_UPLOAD, 1L);
         postavi_citanje(h, s);
         postavi_tls(h, tls);
+        // The libcurl of Debian 12 ends the TLS 1.3 data connection of an upload
+        // too early for vsftpd and others, which then answer 426 and keep a cut
+        // file; over TLS 1.2 the data connection ends cleanly.
+        postavi(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
         postavi(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ok.timeout_spajanja_s));
         postavi(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(ok.timeout_prijenosa_s));
         postavi(h, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -72,7 +72,7 @@ std::optional<QDate> _dan_pocetka(const QVariantMap& zapis)
     return utc_u_lokalni_datum(zapis.value(u"vrijeme_izmjene"_s));
 }
 
-std::optional<Iznos> _iznos(const QVariant& vrijednost)
+std::optional<Iznos> _iznos_zapisa(const QVariant& vrijednost)
 {
     if (!ima_vrijednost(vrijednost))
         return std::nullopt;
@@ -184,7 +184,7 @@ std::optional<NajnizaCijena> najniza_cijena_prije(const std::vector<Odsjecak>& c
     for (const Odsjecak& o : crta) {
         if (o.od > do_ || (o.do_ && *o.do_ < od))
             continue;
-        const auto cijena = _iznos(o.zapis.value(u"maloprodajna_cijena"_s));
+        const auto cijena = _iznos_zapisa(o.zapis.value(u"maloprodajna_cijena"_s));
         if (cijena && (!najniza || *cijena < *najniza))
             najniza = cijena;
     }

@@ -60,7 +60,7 @@ std::optional<NajnizaCijena> za_novi_zapis(const std::vector<Odsjecak>& crta, co
 
 // Internal rules, exposed for the database layer and for tests.
 std::optional<QDate> _dan_pocetka(const QVariantMap& zapis);
-std::optional<Iznos> _iznos(const QVariant& vrijednost);
+std::optional<Iznos> _iznos_zapisa(const QVariant& vrijednost);
 std::optional<qsizetype> _odsjecak_na_dan(const std::vector<Odsjecak>& crta, const QDate& dan);
 QString _naziv(const QVariantMap& zapis);
 // The special-sale name as it is compared: white space runs made one blank,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QSharedMemory>
+#include <QSystemSemaphore>
 
 #ifdef _WIN32
 #include <QtGlobal>
@@ -37,6 +38,14 @@ bool je_vec_pokrenuta()
 {
     const QString kljuc = kljuc_segmenta();
 #ifndef _WIN32
+    // A detach that finds nobody attached removes the segment, and a segment
+    // being created has nobody attached for a moment: one gate at a time, or
+    // a start at the same moment could remove the segment of the first. The
+    // lock is released by the system when its holder dies, however it dies.
+    // The process that made the lock removes it when it ends, so it keeps it
+    // for as long as it runs: later starts then wait on the same lock.
+    static QSystemSemaphore vrata(kljuc + QStringLiteral("-vrata"), 1, QSystemSemaphore::Open);
+    const bool zakljucano = vrata.acquire();
     // A segment outlives a holder that was killed or crashed. Attaching and
     // detaching removes it when nobody else is attached, and leaves a live
     // holder's segment alone; without this every start after a crash would
@@ -49,13 +58,20 @@ bool je_vec_pokrenuta()
 #endif
     auto& sm = _shared_memory();
     sm = std::make_unique<QSharedMemory>(kljuc);
+    bool odgovor;
     if (sm->attach()) {
         sm->detach();
-        return true;
+        odgovor = true;
+    } else if (sm->create(1)) {
+        odgovor = false;
+    } else {
+        odgovor = sm->error() == QSharedMemory::AlreadyExists;
     }
-    if (sm->create(1))
-        return false;
-    return sm->error() == QSharedMemory::AlreadyExists;
+#ifndef _WIN32
+    if (zakljucano)
+        vrata.release();
+#endif
+    return odgovor;
 }
 
 }  // namespace brivo::core

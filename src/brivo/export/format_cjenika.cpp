@@ -1,7 +1,6 @@
 #include "brivo/export/format_cjenika.h"
 
 #include <QMetaType>
-#include <QRegularExpression>
 
 #include "brivo/core/iznos.h"
 
@@ -39,28 +38,68 @@ bool je_realni_broj(const QVariant& v)
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
+bool je_znamenka(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool ima_neku_osim_nule(QStringView znamenke)
+{
+    for (QChar c : znamenke)
+        if (c != u'0')
+            return true;
+    return false;
+}
+
 // Brings a decimal number given as text to exactly two places, a tie going to
 // the even digit; works on the digits, never on a binary floating-point value.
-// Empty when the text is no decimal number.
+// Empty when the text is no decimal number: an optional sign, digits with an
+// optional point, an optional exponent, blanks around.
 QString dvije_decimale(const QString& ulaz)
 {
-    static const QRegularExpression broj(
-        u"^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?\\s*$"_s);
-    const auto m = broj.match(ulaz);
-    if (!m.hasMatch())
-        return {};
-    const QString cijeli = m.captured(2);
-    const QString razlomak = m.captured(3);
+    const QStringView t = QStringView(ulaz).trimmed();
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    bool negativan = false;
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        negativan = t[i++] == u'-';
+    const qsizetype pocetak_cijelog = i;
+    while (i < n && je_znamenka(t[i]))
+        ++i;
+    const QStringView cijeli = t.mid(pocetak_cijelog, i - pocetak_cijelog);
+    QStringView razlomak;
+    if (i < n && t[i] == u'.') {
+        const qsizetype p = ++i;
+        while (i < n && je_znamenka(t[i]))
+            ++i;
+        razlomak = t.mid(p, i - p);
+    }
     if (cijeli.isEmpty() && razlomak.isEmpty())
         return {};
-    bool ok = true;
-    const qlonglong eksponent = m.captured(4).isEmpty() ? 0 : m.captured(4).toLongLong(&ok);
-    if (!ok || eksponent > 1000 || eksponent < -1000)
+    qlonglong eksponent = 0;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        bool minus = false;
+        if (i < n && (t[i] == u'+' || t[i] == u'-'))
+            minus = t[i++] == u'-';
+        const qsizetype p = i;
+        while (i < n && je_znamenka(t[i])) {
+            eksponent = eksponent * 10 + (t[i].unicode() - u'0');
+            if (eksponent > 1000)
+                return {};
+            ++i;
+        }
+        if (i == p)
+            return {};
+        if (minus)
+            eksponent = -eksponent;
+    }
+    if (i != n)
         return {};
 
-    QString znamenke = cijeli + razlomak;
+    QString znamenke = cijeli.toString() + razlomak.toString();
     // Power of ten of the last digit.
-    qlonglong potencija = eksponent - razlomak.size();
+    const qlonglong potencija = eksponent - razlomak.size();
     if (potencija >= -2) {
         znamenke += QString(potencija + 2, u'0');
     } else {
@@ -71,25 +110,25 @@ QString dvije_decimale(const QString& ulaz)
         znamenke.chop(odbaci);
         if (znamenke.isEmpty())
             znamenke = u"0"_s;
-        // Compare the dropped digits with one half.
+        // The dropped digits against one half.
         int usporedba = 0;
         if (ostatak.at(0) > u'5')
             usporedba = 1;
         else if (ostatak.at(0) < u'5')
             usporedba = -1;
         else
-            usporedba = ostatak.mid(1).contains(QRegularExpression(u"[1-9]"_s)) ? 1 : 0;
+            usporedba = ima_neku_osim_nule(QStringView(ostatak).mid(1)) ? 1 : 0;
         const bool neparna = (znamenke.back().unicode() - u'0') % 2 == 1;
         if (usporedba > 0 || (usporedba == 0 && neparna)) {
-            qsizetype i = znamenke.size() - 1;
-            while (i >= 0 && znamenke.at(i) == u'9') {
-                znamenke[i] = u'0';
-                --i;
+            qsizetype k = znamenke.size() - 1;
+            while (k >= 0 && znamenke.at(k) == u'9') {
+                znamenke[k] = u'0';
+                --k;
             }
-            if (i < 0)
+            if (k < 0)
                 znamenke.prepend(u'1');
             else
-                znamenke[i] = QChar(znamenke.at(i).unicode() + 1);
+                znamenke[k] = QChar(znamenke.at(k).unicode() + 1);
         }
     }
     while (znamenke.size() < 3)
@@ -98,8 +137,7 @@ QString dvije_decimale(const QString& ulaz)
     while (vodece < znamenke.size() - 3 && znamenke.at(vodece) == u'0')
         ++vodece;
     znamenke = znamenke.mid(vodece);
-    const bool nula = !znamenke.contains(QRegularExpression(u"[1-9]"_s));
-    const QString predznak = (m.captured(1) == u"-"_s && !nula) ? u"-"_s : QString();
+    const QString predznak = (negativan && ima_neku_osim_nule(znamenke)) ? u"-"_s : QString();
     return predznak + znamenke.left(znamenke.size() - 2) + u'.' + znamenke.right(2);
 }
 

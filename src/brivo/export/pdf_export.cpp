@@ -274,10 +274,32 @@ using namespace pdf;
 
 namespace {
 
+// A row without one of the fields a price list prints is a fault of the
+// caller: nothing is written rather than a list with a blank where a price
+// belongs.
+void provjeri_polja(bool proizvodi, const QList<QVariantMap>& artikli)
+{
+    static const QStringList zajednicka = {u"naziv"_s, u"maloprodajna_cijena"_s,
+                                           u"poseban_oblik_prodaje"_s, u"naziv_posebnog_oblika"_s,
+                                           u"sidrena_cijena"_s};
+    static const QStringList proizvoda = {u"sifra"_s, u"marka"_s, u"jedinica_mjere"_s,
+                                          u"cijena_po_jedinici_mjere"_s, u"barkod"_s};
+    for (qsizetype i = 0; i < artikli.size(); ++i) {
+        for (const QStringList* popis : {&zajednicka, &proizvoda}) {
+            if (popis == &proizvoda && !proizvodi)
+                continue;
+            for (const QString& polje : *popis)
+                if (!artikli[i].contains(polje))
+                    throw IzvozGreska(u"Redak %1 cjenika nema podatak „%2”."_s.arg(i + 1).arg(polje));
+        }
+    }
+}
+
 void izvezi_cjenik(bool proizvodi, const QList<QVariantMap>& artikli, const QString& oib,
                    const QString& naziv_subjekta, const QString& putanja,
                    const QString& maticni_broj)
 {
+    provjeri_polja(proizvodi, artikli);
     const QString naslov = proizvodi ? u"Cjenik proizvoda"_s : u"Cjenik usluga"_s;
     Dokument d = dokument(proizvodi ? QPageLayout::Landscape : QPageLayout::Portrait, naslov,
                           naziv_subjekta);

@@ -12,10 +12,12 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 
 #include "brivo/export/datoteka_izvoza.h"
 
@@ -43,7 +45,34 @@ public:
         double razmak;
         double uspon;
         double pad;
+        // The same face as raw glyphs: text whose every character the face
+        // holds is measured and drawn without a second shaping pass.
+        QRawFont sirovi;
     };
+
+    // Glyphs and pen positions of tekst in the raw face, in device units;
+    // false when the face lacks a character (the painter then falls back).
+    static bool glifovi(Font& f, const QString& tekst, QList<quint32>& g, QList<QPointF>& pozicije,
+                        double& sirina)
+    {
+        if (!f.sirovi.isValid())
+            return false;
+        g = f.sirovi.glyphIndexesForString(tekst);
+        if (g.isEmpty() && !tekst.isEmpty())
+            return false;
+        for (quint32 i : g)
+            if (i == 0)
+                return false;
+        const QList<QPointF> pomaci = f.sirovi.advancesForGlyphIndexes(g);
+        pozicije.resize(g.size());
+        double x = 0;
+        for (qsizetype i = 0; i < g.size(); ++i) {
+            pozicije[i] = QPointF(x, 0);
+            x += pomaci[i].x();
+        }
+        sirina = x;
+        return true;
+    }
 
     Font& font(const QString& obitelj, bool podebljan, double velicina)
     {
@@ -58,7 +87,9 @@ public:
         f.setHintingPreference(QFont::PreferNoHinting);
         QFontMetricsF m(f, _uredaj);
         auto novi = std::make_shared<Font>(Font{f, m, {}, m.horizontalAdvance(u' ') / K,
-                                                m.ascent() / K, m.descent() / K});
+                                                m.ascent() / K, m.descent() / K, QRawFont::fromFont(f)});
+        if (novi->sirovi.isValid())
+            novi->sirovi.setPixelSize(velicina * K);
         _fontovi.append({obitelj, podebljan, velicina, novi});
         return *novi;
     }
@@ -68,7 +99,13 @@ public:
         auto it = f.sirine.constFind(tekst);
         if (it != f.sirine.constEnd())
             return *it;
-        const double s = f.metrika.horizontalAdvance(tekst) / K;
+        QList<quint32> g;
+        QList<QPointF> pozicije;
+        double s = 0;
+        if (glifovi(f, tekst, g, pozicije, s))
+            s /= K;
+        else
+            s = f.metrika.horizontalAdvance(tekst) / K;
         if (f.sirine.size() < 200000)
             f.sirine.insert(tekst, s);
         return s;
@@ -234,6 +271,17 @@ public:
         Slozeno r;
         r.stil = &o.stil;
         sirina = std::max(1.0, sirina - o.stil.lijevi_uvuk);
+        if (jednostavan(o.oznake)) {
+            // Most cells are a short plain text on one line: no markup to read.
+            const double w = Mjerac::sirina(font(o.stil, false), o.oznake);
+            if (w <= sirina + 0.01) {
+                double x = o.stil.lijevi_uvuk;
+                if (o.stil.centrirano)
+                    x += (sirina - w) / 2;
+                r.linije.append(o.oznake.isEmpty() ? Linija() : Linija{{x, o.oznake, false}});
+                return r;
+            }
+        }
         const QList<Rijec> rijeci = rastavi(o.oznake);
         Linija linija;
         double x = 0;
@@ -303,6 +351,16 @@ public:
         return r;
     }
 
+    static bool jednostavan(const QString& oznake)
+    {
+        for (QChar c : oznake) {
+            const char16_t u = c.unicode();
+            if (u == u'<' || u == u'&' || u == u'\n' || u == u'\r' || u == u'\t')
+                return false;
+        }
+        return !oznake.startsWith(u' ') && !oznake.endsWith(u' ') && !oznake.contains(u"  "_s);
+    }
+
     double sirina_komada(const StilOdlomka& s, const Komad& k)
     {
         return Mjerac::sirina(font(s, k.podebljan), k.tekst);
@@ -353,7 +411,17 @@ private:
                 _p.setPen(st.boja);
                 _boja = st.boja;
             }
-            _p.drawText(QPointF((x + k.x) * K, osnovica * K), k.tekst);
+            const QPointF tocka((x + k.x) * K, osnovica * K);
+            double w = 0;
+            if (Mjerac::glifovi(f, k.tekst, _glifovi, _pozicije, w)) {
+                QGlyphRun niz;
+                niz.setRawFont(f.sirovi);
+                niz.setGlyphIndexes(_glifovi);
+                niz.setPositions(_pozicije);
+                _p.drawGlyphRun(tocka, niz);
+            } else {
+                _p.drawText(tocka, k.tekst);
+            }
         }
     }
 
@@ -525,7 +593,8 @@ private:
         return t.stil.centrirana ? _lijevo + (_sirina - w) / 2 : _lijevo;
     }
 
-    void crtaj_redak(const Tablica& t, const SlozeniRedak& r, double y, const std::optional<QColor>& pozadina)
+    void crtaj_redak(const Tablica& t, const SlozeniRedak& r, double y, const std::optional<QColor>& pozadina,
+                     bool uz_vrh = false)
     {
         const StilTablice& st = t.stil;
         double x = x_tablice(t);
@@ -537,7 +606,7 @@ private:
         for (qsizetype i = 0; i < r.celije.size(); ++i) {
             const Slozeno& c = r.celije[i];
             double dy = st.gore;
-            if (st.sredina_okomito)
+            if (st.sredina_okomito && !uz_vrh)
                 dy += (r.visina - st.gore - st.dolje - c.visina()) / 2;
             crtaj_slozeno(c, x + st.lijevo, y + dy);
             if (st.lijeva_crta > 0)
@@ -601,18 +670,57 @@ private:
             nova_stranica();
         crtaj_glavu();
         const qsizetype boja = t.stil.pozadine_redaka.size();
+        const double najvisi = _dno - _vrh - visina_glave;
         for (qsizetype i = zaglavlje; i < t.retci.size(); ++i) {
-            const SlozeniRedak red = slozi_redak(t, t.retci[i]);
-            if (red.visina > preostalo() && _y > _vrh + visina_glave + 0.001)
-                prelomi();
+            SlozeniRedak red = slozi_redak(t, t.retci[i]);
             std::optional<QColor> pozadina;
             if (boja > 0)
                 pozadina = t.stil.pozadine_redaka[(i - zaglavlje) % boja];
+            if (red.visina > najvisi + 0.001) {
+                postavi_podijeljeni_redak(t, red, pozadina, granice, prelomi);
+                continue;
+            }
+            if (red.visina > preostalo() && _y > _vrh + visina_glave + 0.001)
+                prelomi();
             crtaj_redak(t, red, _y, pozadina);
             _y += red.visina;
             granice.append(_y);
         }
         crtaj_mrezu(t, granice);
+    }
+
+    // A row that no page can hold goes on line by line over as many pages as
+    // it needs, its cells from the top, so no text is lost below a page.
+    void postavi_podijeljeni_redak(const Tablica& t, SlozeniRedak& red, const std::optional<QColor>& pozadina,
+                                   QList<double>& granice, const std::function<void()>& prelomi)
+    {
+        const StilTablice& st = t.stil;
+        while (true) {
+            const double mjesta = _dno - _y - st.gore - st.dolje;
+            SlozeniRedak dio;
+            double sadrzaj = 0;
+            bool ostalo = false;
+            bool ista_stala = false;
+            for (Slozeno& c : red.celije) {
+                Slozeno komad;
+                komad.stil = c.stil;
+                while (!c.linije.isEmpty() && (komad.linije.size() + 1) * c.stil->prored <= mjesta + 0.001)
+                    komad.linije.append(c.linije.takeFirst());
+                ista_stala = ista_stala || !komad.linije.isEmpty();
+                ostalo = ostalo || !c.linije.isEmpty();
+                sadrzaj = std::max(sadrzaj, komad.visina());
+                dio.celije.append(komad);
+            }
+            if (ista_stala) {
+                dio.visina = sadrzaj + st.gore + st.dolje;
+                crtaj_redak(t, dio, _y, pozadina, true);
+                _y += dio.visina;
+                granice.append(_y);
+            }
+            if (!ostalo)
+                return;
+            prelomi();
+        }
     }
 
     const Dokument& _d;
@@ -622,6 +730,8 @@ private:
     QSizeF _velicina;
     double _lijevo = 0, _sirina = 0, _vrh = 0, _dno = 0, _y = 0;
     int _stranica = 1;
+    QList<quint32> _glifovi;
+    QList<QPointF> _pozicije;
     // What the painter holds now, so that unchanged state is not set again.
     const Mjerac::Font* _font = nullptr;
     QColor _boja;

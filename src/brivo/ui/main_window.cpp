@@ -1,5 +1,7 @@
 #include "brivo/ui/main_window.h"
 
+#include <type_traits>
+
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -67,6 +69,15 @@ const OpisStranice TABLICA_STRANICA[] = {
     {u"pocetna", u"Početna"}, {u"artikli", u"Artikli"}, {u"povijest", u"Povijest cijena"},
     {u"izvoz", u"Izvoz cjenika"}, {u"postavke", u"Postavke"},
 };
+
+// Pages take the database by reference; a page that takes a pointer fits too.
+template <typename Stranica> Stranica* napravi_stranicu(core::DatabaseManager& baza)
+{
+    if constexpr (std::is_constructible_v<Stranica, core::DatabaseManager&>)
+        return new Stranica(baza);
+    else
+        return new Stranica(&baza);
+}
 
 QMutex MUTEX_PROVJERE;
 AzuriranjeWorker::Provjera& provjera_za_testove()
@@ -196,18 +207,18 @@ void GlavniProzor::_izradi_stranice()
         stog->addWidget(stranica);
     };
 #ifdef BRIVO_IMA_ARTIKLI_PAGE
-    dodaj(u"artikli"_s, new pages::ArtikliPage(baza));
+    dodaj(u"artikli"_s, napravi_stranicu<pages::ArtikliPage>(baza));
 #else
     dodaj(u"artikli"_s, new pages::ZamjenskaStranica(u"artikli"_s, u"Artikli"_s, baza));
 #endif
 #ifdef BRIVO_IMA_POVIJEST_PAGE
-    dodaj(u"povijest"_s, new pages::PovijestPage(baza));
+    dodaj(u"povijest"_s, napravi_stranicu<pages::PovijestPage>(baza));
 #else
     dodaj(u"povijest"_s, new pages::ZamjenskaStranica(u"povijest"_s, u"Povijest cijena"_s, baza));
 #endif
-    dodaj(u"izvoz"_s, new StranicaIzvoza(baza));
+    dodaj(u"izvoz"_s, napravi_stranicu<StranicaIzvoza>(baza));
 #ifdef BRIVO_IMA_POSTAVKE_PAGE
-    dodaj(u"postavke"_s, new pages::PostavkePage(baza));
+    dodaj(u"postavke"_s, napravi_stranicu<pages::PostavkePage>(baza));
 #else
     dodaj(u"postavke"_s, new pages::ZamjenskaStranica(u"postavke"_s, u"Postavke"_s, baza));
 #endif

@@ -4,13 +4,15 @@
 #include <stdexcept>
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
 
-#if __has_include("brivo/export/upute_pdf.h")
+#include "brivo/core/paths.h"
 #include "brivo/export/upute_pdf.h"
-#define BRIVO_IMA_UPUTE_PDF 1
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,15 +30,25 @@ void poruka(QWidget* roditelj, QMessageBox::Icon ikona, const QString& tekst)
 
 }  // namespace
 
+QString pripremi_upute()
+{
+    const QString instalirane = core::resursi_dir() + u'/' + export_::NAZIV_DATOTEKE_UPUTA;
+    if (core::je_pakirana_izvedba() && QFileInfo(instalirane).isFile())
+        return instalirane;
+    // Not the shared temporary folder: there another user could plant the
+    // file or a link in its place before the viewer opens it.
+    const QString mapa = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/upute"_s;
+    if (!QDir().mkpath(mapa))
+        throw std::runtime_error(QStringLiteral("Mapa za upute (%1) ne može se izraditi.").arg(mapa).toStdString());
+    QFile::setPermissions(mapa, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return export_::izradi_upute_pdf(mapa + u'/' + export_::NAZIV_DATOTEKE_UPUTA);
+}
+
 void otvori_upute(QWidget* roditelj)
 {
     QString put;
     try {
-#ifdef BRIVO_IMA_UPUTE_PDF
-        put = export_::putanja_uputa();
-#else
-        throw std::runtime_error("Generator uputa nije dio ove izrade programa.");
-#endif
+        put = pripremi_upute();
     } catch (const std::exception& e) {
         poruka(roditelj, QMessageBox::Warning, u"Upute nije moguće pripremiti: "_s + QString::fromUtf8(e.what()));
         return;
