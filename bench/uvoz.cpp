@@ -1,7 +1,13 @@
 // Times an import of 20000 items: reading the file, planning it against a
 // large database and applying it, with the peak memory after each step.
 //
-//   build/bench/bench_uvoz [folder]   (a temporary folder when none is given)
+//   build/bench/bench_baza /tmp/velika.db     (the database benchmark's large database)
+//   build/bench/bench_uvoz [/tmp/velika.db]
+//
+// A given database is copied first, so applying leaves it as it was; without
+// one a database of the same size is built here through the gateway. The
+// import file is made from the database's own articles: three in four get a
+// new retail price, one in four keeps it, and the last 2000 are new articles.
 #include <chrono>
 #include <cstdio>
 
@@ -38,18 +44,10 @@ long vrh_memorije_mb()
 
 QString cijena(int i, int krug) { return QString::number(1 + (i % 500) + krug) + u"."_s + QString::number(10 + i % 90); }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Without the database benchmark's file: every article linked to every point of
+// sale with a few price records each, written through the gateway.
+void izgradi_bazu(const QString& put_baze)
 {
-    QTemporaryDir privremena;
-    const QString mapa = argc > 1 ? QString::fromLocal8Bit(argv[1]) : privremena.path();
-    QDir().mkpath(mapa);
-    const QString put_baze = mapa + u"/bench_uvoz.db"_s;
-    QFile::remove(put_baze);
-
-    // The large database: every article linked to every point of sale with a few price records each.
-    auto t = std::chrono::steady_clock::now();
     DatabaseManager baza(put_baze);
     QList<qint64> mjesta;
     for (int m = 0; m < MJESTA; ++m)
@@ -90,26 +88,56 @@ int main(int argc, char** argv)
                                                                  {u"maloprodajna_cijena"_s, cijena(i, krug)}}}};
             baza.uvezi_artikle(mjesta[m], redovi, u"priprema"_s);
         }
-    std::printf("baza: %d artikala, %d prodajna mjesta, %d zapisa cijena po vezi, izrađena za %.2f s, %.1f MB\n", ARTIKALA,
-                MJESTA, KRUGOVA_CIJENA, sekunde(t), double(QFileInfo(put_baze).size()) / 1e6);
+}
 
-    // The import file: most items change a price, some are new, some are unchanged.
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir privremena;
+    const QString put_baze = privremena.path() + u"/bench_uvoz.db"_s;
+    auto t = std::chrono::steady_clock::now();
+    if (argc > 1) {
+        if (!QFile::copy(QString::fromLocal8Bit(argv[1]), put_baze)) {
+            std::fprintf(stderr, "baza %s se ne može kopirati\n", argv[1]);
+            return 1;
+        }
+    } else {
+        izgradi_bazu(put_baze);
+        std::printf("baza izrađena za %.2f s\n", sekunde(t));
+    }
+    DatabaseManager baza(put_baze);
+    const qint64 mjesto = baza.dohvati_prodajna_mjesta().first().value(u"id"_s).toLongLong();
+    const QList<QVariantMap> artikli = baza.dohvati_artikle(std::nullopt, true);
+    const auto cijene = baza.dohvati_cijene_na_dan(mjesto);
+    std::printf("baza: %lld artikala, %lld važećih cijena na prodajnom mjestu, %.1f MB\n", qint64(artikli.size()),
+                qint64(cijene.size()), double(QFileInfo(put_baze).size()) / 1e6);
+
     QByteArray json = "{\"format\": \"brivo-uvoz\", \"verzija\": 1, \"izvor\": \"Blagajna 1\", \"stavke\": [\n";
+    const int n = int(std::min<qsizetype>(artikli.size(), ARTIKALA));
     for (int i = 0; i < ARTIKALA; ++i) {
-        const bool proizvod = i % 10 != 0;
-        const int broj = i < ARTIKALA - 2000 ? i : ARTIKALA + i;  // the last 2000 are new articles
-        const QString mpc = i % 4 == 0 ? cijena(i, KRUGOVA_CIJENA - 1) : cijena(i, KRUGOVA_CIJENA);
-        QString s = u"{\"vrsta\": \""_s + (proizvod ? u"proizvod"_s : u"usluga"_s) + u"\", \"naziv\": \""_s
-                    + (proizvod ? u"Proizvod "_s : u"Usluga "_s) + QString::number(broj) + u"\", \"mpc\": \""_s + mpc
-                    + u"\", \"jedinica_mjere\": \"kom\""_s;
-        if (proizvod)
-            s += u", \"barkod\": \""_s + QString::number(3850000000000LL + broj) + u"\", \"sifra\": \"S-"_s
-                 + QString::number(broj) + u"\", \"marka\": \"Marka\", \"cijena_na_referentni_dan\": \""_s + cijena(i, 0)
-                 + u"\""_s;
+        QString s;
+        if (i < n - 2000) {
+            const QVariantMap& a = artikli[i];
+            const bool proizvod = a.value(u"vrsta"_s) == u"proizvod"_s;
+            const auto stara = iznos_na_dvije(cijene.value(a.value(u"id"_s).toLongLong()).value(u"maloprodajna_cijena"_s));
+            const Iznos mpc = stara ? (i % 4 == 0 ? *stara : *Iznos::iz_teksta(QString::number(stara->u_realni() + 0.1, 'f', 2)))
+                                    : *Iznos::iz_teksta(u"1.00");
+            s = u"{\"vrsta\": \""_s + a.value(u"vrsta"_s).toString() + u"\", \"naziv\": \""_s + a.value(u"naziv"_s).toString()
+                + u"\", \"mpc\": \""_s + mpc.pozicijski() + u"\""_s;
+            if (proizvod)
+                s += u", \"barkod\": \""_s + a.value(u"barkod"_s).toString() + u"\", \"sifra\": \""_s
+                     + a.value(u"sifra"_s).toString() + u"\""_s;
+        } else {
+            s = u"{\"vrsta\": \"proizvod\", \"naziv\": \"Novi proizvod "_s + QString::number(i) + u"\", \"barkod\": \""_s
+                + QString::number(3869000000000LL + i) + u"\", \"sifra\": \"N-"_s + QString::number(i)
+                + u"\", \"marka\": \"Marka\", \"jedinica_mjere\": \"kom\", \"mpc\": \"2.50\", "
+                  u"\"cijena_na_referentni_dan\": \"2.40\""_s;
+        }
         json += s.toUtf8() + (i + 1 < ARTIKALA ? "},\n" : "}\n");
     }
     json += "]}\n";
-    const QString put_datoteke = mapa + u"/bench.brivo"_s;
+    const QString put_datoteke = privremena.path() + u"/bench.brivo"_s;
     QFile f(put_datoteke);
     if (!f.open(QIODevice::WriteOnly) || f.write(json) != json.size())
         return 1;
@@ -119,18 +147,21 @@ int main(int argc, char** argv)
 
     t = std::chrono::steady_clock::now();
     auto datoteka = std::make_shared<const UvoznaDatoteka>(ucitaj_datoteku(put_datoteke));
-    std::printf("čitanje:     %7.3f s (vrh memorije %ld MB)\n", sekunde(t), vrh_memorije_mb());
+    const double citanje = sekunde(t);
+    std::printf("čitanje:     %7.3f s (vrh memorije %ld MB)\n", citanje, vrh_memorije_mb());
 
     t = std::chrono::steady_clock::now();
-    const PlanUvoza plan = pripremi_plan(baza, datoteka, mjesta[0]);
+    const PlanUvoza plan = pripremi_plan(baza, datoteka, mjesto);
+    const double planiranje = sekunde(t);
     std::printf("plan:        %7.3f s (vrh memorije %ld MB; novi %d, promjena %d, bez promjene %d, odbijeno %d)\n",
-                sekunde(t), vrh_memorije_mb(), plan.broj(STATUS_NOVI), plan.broj(STATUS_PROMJENA),
+                planiranje, vrh_memorije_mb(), plan.broj(STATUS_NOVI), plan.broj(STATUS_PROMJENA),
                 plan.broj(STATUS_BEZ_PROMJENE), plan.broj(STATUS_ODBIJENO));
 
     t = std::chrono::steady_clock::now();
     const QVariantMap r = provedi_plan(baza, plan);
-    std::printf("primjena:    %7.3f s (vrh memorije %ld MB; novih artikala %lld, novih cijena %lld)\n", sekunde(t),
+    const double primjena = sekunde(t);
+    std::printf("primjena:    %7.3f s (vrh memorije %ld MB; novih artikala %lld, novih cijena %lld)\n", primjena,
                 vrh_memorije_mb(), r.value(u"novi_artikli"_s).toLongLong(), r.value(u"nove_cijene"_s).toLongLong());
-    std::printf("vrh memorije prije čitanja %ld MB\n", prije);
+    std::printf("ukupno:      %7.3f s; vrh memorije prije čitanja %ld MB\n", citanje + planiranje + primjena, prije);
     return 0;
 }
