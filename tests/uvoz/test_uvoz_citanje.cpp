@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "brivo/core/uvoz_brivo.h"
@@ -456,6 +457,11 @@ TEST(UvozCitanje, FileOnDisk)
     }
     EXPECT_EQ(greska_datoteke(put), u"Datoteka je prevelika za uvoz (najviše 20 MB)."_s);
 
+    // A file whose size the system does not know is read only up to the limit and one byte.
+    if (QFileInfo::exists(u"/dev/zero"_s)) {
+        EXPECT_EQ(greska_datoteke(u"/dev/zero"_s), u"Datoteka je prevelika za uvoz (najviše 20 MB)."_s);
+    }
+
     const QString nema_prava = dir.filePath(u"zakljucano.brivo"_s);
     {
         QFile f(nema_prava);
@@ -463,9 +469,10 @@ TEST(UvozCitanje, FileOnDisk)
         f.write(pocetak);
         f.setPermissions(QFileDevice::Permissions());
     }
-    if (QFile(nema_prava).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights that ignore file permissions";
-    EXPECT_EQ(greska_datoteke(nema_prava), u"Datoteka se ne može otvoriti: pristup nije dopušten"_s);
+    // Checked only where file permissions bind (not for the superuser).
+    if (!QFile(nema_prava).open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(greska_datoteke(nema_prava), u"Datoteka se ne može otvoriti: pristup nije dopušten"_s);
+    }
 }
 
 // The seed files of the reader's fuzz target, read from disk as a user's files would be.
