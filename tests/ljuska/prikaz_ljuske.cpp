@@ -1,9 +1,12 @@
 // Shows the shell's windows with the application style sheet for a look at
-// them under Xvfb (not a test): prikaz_ljuske eula|prozor|<page key> [seconds]
-// Prints READY once the window is up, then stays for the given seconds.
+// them under Xvfb (not a test): prikaz_ljuske eula|prozor|<page key> [seconds [database]]
+// Prints READY once the window is up, then stays for the given seconds. With
+// a database file it shows that database and prints how long opening it and
+// building and showing the window took.
 #include <cstdio>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,17 +34,29 @@ int main(int argc, char** argv)
         return app.exec();
     }
     QTemporaryDir mapa;
-    brivo::core::DatabaseManager baza(mapa.filePath(u"brivo.db"_s));
-    baza.dodaj_artikl(u"proizvod"_s, u"Čokoladni namaz 400 g"_s);
-    baza.dodaj_artikl(u"usluga"_s, u"Šišanje"_s);
-    baza.dodaj_prodajno_mjesto(u"prodavaonica"_s, u"Ilica 1, Zagreb"_s, u"PJ1"_s);
+    const bool vlastita = argc > 3;
+    QElapsedTimer sat;
+    sat.start();
+    brivo::core::DatabaseManager baza(vlastita ? QString::fromLocal8Bit(argv[3]) : mapa.filePath(u"brivo.db"_s));
+    const qint64 otvorena = sat.elapsed();
+    if (!vlastita) {
+        baza.dodaj_artikl(u"proizvod"_s, u"Čokoladni namaz 400 g"_s);
+        baza.dodaj_artikl(u"usluga"_s, u"Šišanje"_s);
+        baza.dodaj_prodajno_mjesto(u"prodavaonica"_s, u"Ilica 1, Zagreb"_s, u"PJ1"_s);
+    }
     brivo::ui::AzuriranjeWorker::postavi_provjeru([] {
         return std::optional<brivo::core::InfoAzuriranja>(
             brivo::core::InfoAzuriranja{u"0.4.0"_s, u"https://www.dravonest.hr/BrivoSetup.exe"_s, QString()});
     });
+    sat.restart();
     brivo::ui::GlavniProzor p(baza);
+    const qint64 izgraden = sat.elapsed();
     p.move(0, 0);
     p.show();
+    if (vlastita)
+        std::printf("database opened in %lld ms, window built in %lld ms, shown after %lld ms\n",
+                    static_cast<long long>(otvorena), static_cast<long long>(izgraden),
+                    static_cast<long long>(sat.elapsed()));
     if (nacin != u"prozor"_s)
         p._prikazi_stranicu(nacin);
     QTimer::singleShot(500, [] { std::puts("READY"), std::fflush(stdout); });

@@ -1,6 +1,7 @@
 // The home page: its texts on fixed days, the overview counts, the reminder,
 // the quick links and when it reloads.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QLabel>
@@ -226,4 +227,102 @@ TEST_F(PocetnaTest, GreskaBazeIzlaziIzKonstruktora)
 {
     baza->close();
     EXPECT_ANY_THROW(PocetnaPage s(*baza));
+}
+
+namespace {
+
+// A catalogue whose points of sale were exported long ago, so that every
+// price entered by the test counts as a change after the export.
+struct Promjene {
+    explicit Promjene(brivo::core::DatabaseManager& b) : baza(b) {}
+    qint64 mjesto(const QString& adresa)
+    {
+        const auto id = baza.dodaj_prodajno_mjesto(u"prodavaonica"_s, adresa, u"PJ"_s);
+        izvezeno_davno();
+        return id;
+    }
+    void izvezeno_davno()
+    {
+        sqlite3_exec(baza.conn(), "UPDATE prodajno_mjesto SET zadnji_izvoz = '2020-01-01 08:00:00'", nullptr, nullptr,
+                     nullptr);
+    }
+    void cijena(qint64 artikl, qint64 mjesto, const QVariant& vrijedi_od = {})
+    {
+        brivo::core::NovaCijena c;
+        c.referentni_datum = u"2026-09-10"_s;
+        c.sidrena_cijena = 2.5;
+        c.maloprodajna_cijena = 2.99;
+        c.vrijedi_od = vrijedi_od;
+        baza.dodaj_cijenu(baza.osiguraj_vezu_s_poslovnicom(artikl, mjesto), c);
+    }
+    brivo::core::DatabaseManager& baza;
+};
+
+const QString UPOZORENJE = u"⚠ Nakon zadnjeg izvoza promijenila se cijena za "_s;
+
+}  // namespace
+
+TEST_F(PocetnaTest, UpozorenjeNakonIzvoza)
+{
+    const QDate danas = QDate::currentDate();
+    Promjene p(*baza);
+    const auto ilica = p.mjesto(u"Ilica 1"_s);
+    const auto kruh = baza->dodaj_artikl(u"proizvod"_s, u"Kruh"_s);
+    p.cijena(kruh, ilica);
+
+    postavi_dan(danas, QTime(7, 0));
+    {
+        PocetnaPage s(*baza);
+        EXPECT_TRUE(prikazana(s.oznaka_zastarjelog_izvoza));
+        const QString t = s.oznaka_zastarjelog_izvoza->text();
+        EXPECT_TRUE(t.startsWith(UPOZORENJE + u"1 artikl(a) — ponovno izvezite i objavite cjenik. Rok za objavu: "_s))
+            << t.toStdString();
+        EXPECT_TRUE(t.endsWith(u" do 11:00."_s)) << t.toStdString();
+    }
+    postavi_dan(danas, QTime(11, 1));
+    {
+        PocetnaPage s(*baza);
+        EXPECT_TRUE(s.oznaka_zastarjelog_izvoza->text().contains(u"cjenik. Rok za objavu je prošao ("_s));
+    }
+
+    // Changed at two exported points of sale: counted twice. An empty hour is 11:00.
+    const auto split = p.mjesto(u"Riva 2"_s);
+    p.cijena(kruh, split);
+    baza->postavi_konfiguraciju(u"rok_azuriranja_sat"_s, QString());
+    postavi_dan(danas, QTime(10, 59));
+    {
+        PocetnaPage s(*baza);
+        EXPECT_TRUE(s.oznaka_zastarjelog_izvoza->text().startsWith(UPOZORENJE + u"2 artikl(a)"_s));
+        EXPECT_TRUE(s.oznaka_zastarjelog_izvoza->text().endsWith(u" do 11:00."_s));
+    }
+
+    // A deactivated point of sale raises no warning, though its stamp still counts as the last export.
+    baza->deaktiviraj_prodajno_mjesto(split);
+    baza->deaktiviraj_prodajno_mjesto(ilica);
+    PocetnaPage s(*baza);
+    EXPECT_FALSE(prikazana(s.oznaka_zastarjelog_izvoza));
+    EXPECT_EQ(s.oznaka_zastarjelog_izvoza->text(), QString());
+    EXPECT_NE(s.oznaka_zadnjeg_izvoza->text(), u"Zadnji izvoz: još nikad"_s);
+}
+
+TEST_F(PocetnaTest, NajavaSeBrojiOdSvogDana)
+{
+    const QDate danas = QDate::currentDate();
+    Promjene p(*baza);
+    const auto mjesto = p.mjesto(u"Ilica 1"_s);
+    const auto mlijeko = baza->dodaj_artikl(u"proizvod"_s, u"Mlijeko"_s);
+    postavi_dan(danas, QTime(8, 0));
+    p.cijena(mlijeko, mjesto);
+    p.cijena(mlijeko, mjesto, danas.addDays(3).toString(Qt::ISODate));
+    // Exported after both entries: only the announcement's own day can make it a change.
+    sqlite3_exec(baza->conn(), "UPDATE prodajno_mjesto SET zadnji_izvoz = datetime('now', '+1 minute')", nullptr,
+                 nullptr, nullptr);
+    {
+        PocetnaPage s(*baza);
+        EXPECT_FALSE(prikazana(s.oznaka_zastarjelog_izvoza)) << s.oznaka_zastarjelog_izvoza->text().toStdString();
+    }
+    postavi_dan(danas.addDays(3), QTime(8, 0));
+    PocetnaPage s(*baza);
+    EXPECT_TRUE(prikazana(s.oznaka_zastarjelog_izvoza));
+    EXPECT_TRUE(s.oznaka_zastarjelog_izvoza->text().startsWith(UPOZORENJE + u"1 artikl(a)"_s));
 }

@@ -35,17 +35,6 @@ const BrziLink _BRZI_LINKOVI[] = {
     {u"postavke", u"Postavke", u"Prodajna mjesta, konfiguracija, podaci o poslovnom subjektu"},
 };
 
-// The price history has not reached the database gateway yet: until it does,
-// no change counts as unpublished.
-template <typename Baza> std::pair<qint64, std::optional<QDate>> neobjavljene_promjene(Baza& baza)
-{
-    if constexpr (requires { baza.neobjavljene_promjene(); }) {
-        return baza.neobjavljene_promjene();
-    } else {
-        return {0, std::nullopt};
-    }
-}
-
 QFrame* nova_sekcija(QWidget* roditelj, int razmak, const QString& naslov = QString())
 {
     auto* okvir = new QFrame(roditelj);
@@ -206,8 +195,9 @@ void PocetnaPage::_ucitaj_podatke()
 {
     _ucitaj_rok();
     _ucitaj_pomoc();
-    _ucitaj_pregled();
-    _ucitaj_podsjetnik();
+    const QList<QVariantMap> artikli = baza.dohvati_artikle();
+    _ucitaj_pregled(&artikli);
+    _ucitaj_podsjetnik(&artikli);
 }
 
 void PocetnaPage::_ucitaj_rok()
@@ -241,13 +231,14 @@ QString PocetnaPage::_formatiraj_zadnji_izvoz()
     return core::utc_u_lokalno(*zadnji, u"%d.%m.%Y. u %H:%M"_s);
 }
 
-void PocetnaPage::_ucitaj_pregled()
+void PocetnaPage::_ucitaj_pregled(const QList<QVariantMap>* artikli)
 {
-    oznaka_broja_artikala->setText(u"Artikala u katalogu: "_s + QString::number(baza.dohvati_artikle().size()));
+    const qsizetype broj_artikala = artikli ? artikli->size() : baza.dohvati_artikle().size();
+    oznaka_broja_artikala->setText(u"Artikala u katalogu: "_s + QString::number(broj_artikala));
     oznaka_broja_mjesta->setText(u"Aktivnih prodajnih mjesta: "_s
                                  + QString::number(baza.dohvati_prodajna_mjesta().size()));
     oznaka_zadnjeg_izvoza->setText(u"Zadnji izvoz: "_s + _formatiraj_zadnji_izvoz());
-    const auto [broj, najranija] = neobjavljene_promjene(baza);
+    const auto [broj, najranija] = baza.neobjavljene_promjene();
     oznaka_zastarjelog_izvoza->setVisible(broj > 0);
     const QString sat = _sat_roka();
     if (broj != 0)
@@ -259,11 +250,12 @@ void PocetnaPage::_ucitaj_pregled()
         oznaka_zastarjelog_izvoza->setText(QString());
 }
 
-void PocetnaPage::_ucitaj_podsjetnik()
+void PocetnaPage::_ucitaj_podsjetnik(const QList<QVariantMap>* artikli)
 {
     bool ima_proizvoda = false;
     bool ima_usluga = false;
-    for (const auto& artikl : baza.dohvati_artikle()) {
+    const QList<QVariantMap> procitani = artikli ? QList<QVariantMap>() : baza.dohvati_artikle();
+    for (const auto& artikl : artikli ? *artikli : procitani) {
         const QString vrsta = artikl.value(u"vrsta"_s).toString();
         ima_proizvoda = ima_proizvoda || vrsta == u"proizvod"_s;
         ima_usluga = ima_usluga || vrsta == u"usluga"_s;

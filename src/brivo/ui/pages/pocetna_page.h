@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QVariantMap>
 #include <QWidget>
 
 class QFrame;
@@ -55,8 +57,9 @@ private:
     void _ucitaj_podatke();
     void _ucitaj_rok();
     void _ucitaj_pomoc();
-    void _ucitaj_pregled();
-    void _ucitaj_podsjetnik();
+    // Both read the active articles; a full load reads them once for the two.
+    void _ucitaj_pregled(const QList<QVariantMap>* artikli = nullptr);
+    void _ucitaj_podsjetnik(const QList<QVariantMap>* artikli = nullptr);
     QString _formatiraj_zadnji_izvoz();
     QString _sat_roka();
 };
