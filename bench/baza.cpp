@@ -186,5 +186,22 @@ int main(int argc, char** argv)
           [&] { return baza.dohvati_cijene_na_dan(pm).size(); });
     mjeri("osiguraj_veze_za_mjesto (all linked already)", 9,
           [&] { return baza.osiguraj_veze_za_mjesto(pm).size(); });
+    mjeri("pronadji_probleme_prije_izvoza (one point of sale)", 9,
+          [&] { return baza.pronadji_probleme_prije_izvoza(pm).size(); });
+
+    // Every point of sale exported half a year ago, so the changes since count.
+    izvrsi(baza.conn(), "UPDATE prodajno_mjesto SET zadnji_izvoz = datetime('now', '-180 days')");
+    mjeri("neobjavljene_promjene (all points of sale)", 9, [&] { return qsizetype(baza.neobjavljene_promjene().first); });
+    const qint64 veza = veze.at(veze.size() / 2);
+    mjeri("dohvati_povijest_cijena (one article at one place)", 9,
+          [&] { return baza.dohvati_povijest_cijena(veza).size(); });
+    mjeri("dohvati_najave_za_mjesto (one point of sale)", 9, [&] { return baza.dohvati_najave_za_mjesto(pm).size(); });
+    const QDate danas = brivo::core::Sat::danas();
+    const QString od = brivo::core::pocetak_lokalnog_dana_u_utc(danas.addYears(-1));
+    const QString do_ = brivo::core::pocetak_lokalnog_dana_u_utc(danas.addDays(1));
+    mjeri("dohvati_povijest_za_izvjesce (one point of sale, a year)", 5,
+          [&] { return baza.dohvati_povijest_za_izvjesce(pm, od, do_).size(); });
+    mjeri("razlike_cijena_medu_mjestima (three points of sale)", 3,
+          [&] { return qsizetype(baza.razlike_cijena_medu_mjestima().value(u"razlicita_cijena"_s).toLongLong()); });
     return 0;
 }

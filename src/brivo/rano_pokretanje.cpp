@@ -10,7 +10,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <dbghelp.h>
 #else
 #include <dirent.h>
 #include <execinfo.h>

@@ -1,7 +1,8 @@
 // Opening the database, the two transaction patterns, the schema script, the
 // column additions and the numbered migrations, on new and on old files.
-#include <gtest/gtest.h>
+#include <thread>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QDateTime>
@@ -403,4 +404,19 @@ TEST(BazaDnevnik, FailedMigrationNamesItselfAndTheVersionItStayedAt)
               u"[ERROR] Migracija baze 1 (brisanje artikla i prodajnog mjesta bez povijesti cijena) nije uspjela — baza "
               "je ostala na verziji 0."_s)
         << r.join(u'\n').toStdString();
+}
+
+TEST_F(BazaTest, TheConnectionServesOnlyTheThreadThatOpenedIt)
+{
+    bool odbijeno = false;
+    std::thread druga([&] {
+        try {
+            baza->dohvati_konfiguraciju(u"rok_primjene"_s);
+        } catch (const core::GreskaBaze&) {
+            odbijeno = true;
+        }
+    });
+    druga.join();
+    EXPECT_TRUE(odbijeno);
+    EXPECT_EQ(baza->dohvati_konfiguraciju(u"rok_primjene"_s), u"2026-11-17"_s);
 }

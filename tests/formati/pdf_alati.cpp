@@ -68,6 +68,22 @@ QString pdf_slika(const QString& put, int stranica)
     return osnova + u".png"_s;
 }
 
+double desni_rub_rijeci_nakon(const QString& put, int stranica, const QString& prethodna)
+{
+    const QString html = pokreni(u"pdftotext"_s, {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, u"-f"_s,
+                                                  QString::number(stranica), u"-l"_s,
+                                                  QString::number(stranica), put, u"-"_s});
+    static const QRegularExpression rijec(u"<word xMin=\"[^\"]+\" yMin=\"[^\"]+\" xMax=\"([^\"]+)\" yMax=\"[^\"]+\">([^<]*)</word>"_s);
+    bool sljedeca = false;
+    for (auto it = rijec.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (sljedeca)
+            return m.captured(1).toDouble();
+        sljedeca = m.captured(2) == prethodna;
+    }
+    return -1;
+}
+
 int broj_pojava(const QString& tekst, const QString& dio)
 {
     return static_cast<int>(tekst.count(dio));

@@ -17,6 +17,9 @@ QString pdf_fontovi(const QString& put);
 // Renders one page to PNG beside the file (for looking at it); the PNG's path.
 QString pdf_slika(const QString& put, int stranica);
 
+// Right edge (points from the left) of the word that follows prethodna on the page.
+double desni_rub_rijeci_nakon(const QString& put, int stranica, const QString& prethodna);
+
 // Times a substring occurs.
 int broj_pojava(const QString& tekst, const QString& dio);
 

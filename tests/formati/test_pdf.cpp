@@ -222,6 +222,8 @@ TEST_F(Pdf, CjenikProizvodaNaViseStranicaPonavljaZaglavlje)
         }
     }
     EXPECT_EQ(zadnji, 120);
+    // The footer ends at the landscape width less the right margin.
+    EXPECT_NEAR(uz::desni_rub_rijeci_nakon(p, 2, u"stranica"_s), 841.89 - 1.5 * 72 / 2.54, 0.6);
     EXPECT_EQ(broj_pojava(stranice.front(), u"Cjenik proizvoda"_s), 1);
     EXPECT_EQ(broj_pojava(stranice.back(), u"Cjenik proizvoda"_s), 0);
 
@@ -265,6 +267,35 @@ TEST_F(Pdf, FizickaOsobaNeObjavljujeOib)
         EXPECT_FALSE(tekst.contains(u"98765432106"_s));
         EXPECT_FALSE(tekst.contains(u"OIB"_s));
     }
+}
+
+TEST_F(Pdf, NazivOblikaBezPosebnogOblikaIPodnozjeUsprava)
+{
+    QVariantMap stara = uz::usluga(u"Pranje"_s, 3);
+    stara[u"naziv_posebnog_oblika"_s] = u"Stara akcija"_s;
+    const QString p = put(u"oblik.pdf"_s);
+    izvezi_usluge_pdf({stara}, {}, {}, p);
+    const QString t = uz::pdf_tekst(p, true);
+    EXPECT_TRUE(t.contains(QRegularExpression(u"Pranje\\s+3,00 €\\s+NE\\s+Stara akcija\\s+3,00 €"_s)))
+        << t.toStdString();
+    EXPECT_NEAR(uz::desni_rub_rijeci_nakon(p, 1, u"stranica"_s), 595.276 - 1.5 * 72 / 2.54, 0.6);
+}
+
+TEST_F(Pdf, RedakVisiOdStraniceNeSkrivaCijenu)
+{
+    const QString p = put(u"dugi-naziv.pdf"_s);
+    izvezi_usluge_pdf({uz::usluga(u"Usluga"_s, 1), uz::usluga(QString(u"riječ "_s).repeated(1500), 7.25)},
+                      {}, {}, p);
+    const QStringList stranice = uz::pdf_stranice(p);
+    ASSERT_GE(stranice.size(), 3);
+    EXPECT_TRUE(stranice[0].contains(u"7,25 €"_s));  // the row starts where room is left
+    int rijeci = 0;
+    for (int i = 0; i < stranice.size(); ++i) {
+        rijeci += broj_pojava(stranice[i], u"riječ"_s);
+        EXPECT_EQ(broj_pojava(stranice[i], u"Naziv usluge"_s), 1) << i + 1;
+        EXPECT_TRUE(stranice[i].contains(u"— stranica %1"_s.arg(i + 1)));
+    }
+    EXPECT_EQ(rijeci, 1500);  // every word of the name is on some page
 }
 
 TEST_F(Pdf, ZnakKojegFontNemaNeKvariRedak)

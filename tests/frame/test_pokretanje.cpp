@@ -165,7 +165,7 @@ TEST_F(Pokretanje, WindowThatCannotBeBuiltEndsWithOneAndKeepsTheAcceptance)
                                     "greške. Podaci su sigurni u bazi. Pokušajte ponovno instalirati aplikaciju ili "
                                     "pošaljite dnevnik grešaka (logs/brivo.log) na "_s +
                                         QString::fromUtf8(izgradnja::EMAIL_PODRSKE) + u"."_s,
-                                    u"STIL|da"_s}));
+                                    u"STIL|da|da"_s}));
     const QStringList r = dnevnik();
     ASSERT_GE(r.size(), 5) << r.join(u'\n').toStdString();
     EXPECT_EQ(r.mid(0, 4), (QStringList{POKRENUTA, NIJE_NAPRAVLJENA, PRIHVACENI,
@@ -179,6 +179,19 @@ TEST_F(Pokretanje, WindowThatCannotBeBuiltEndsWithOneAndKeepsTheAcceptance)
     EXPECT_EQ(ponovo.ispis, (QStringList{u"DIJALOG|Što je novo u Brivu 0.3.0|odbijen|nad prozorom"_s, PROZOR}));
 }
 
+TEST_F(Pokretanje, ErrorInAnUnguardedStepIsLoggedAsUncaughtAndEndsWithOne)
+{
+    // Storing the acceptance has no guard of its own: its failure leaves the entry point.
+    const Ishod i = pokreni_program(u"prihvati"_s, u"DROP TABLE konfiguracija;"_s);
+    EXPECT_EQ(i.kod, 1);
+    EXPECT_EQ(i.ispis, QStringList{DIJALOG_PRIHVACEN});  // and no message box
+    const QStringList r = dnevnik();
+    ASSERT_GE(r.size(), 4) << r.join(u'\n').toStdString();
+    EXPECT_EQ(r.mid(0, 3), (QStringList{POKRENUTA, NIJE_NAPRAVLJENA,
+                                         u"[CRITICAL] NEUHVAĆENA IZNIMKA — aplikacija se ruši"_s}));
+    EXPECT_TRUE(r[3].contains(u"konfiguracija"_s)) << r[3].toStdString();
+}
+
 TEST_F(Pokretanje, NewerDatabaseIsBackedUpLeftUnchangedAndEndsWithOne)
 {
     napravi_bazu(u"CREATE TABLE t(x); PRAGMA user_version = 99;"_s);
@@ -189,7 +202,7 @@ TEST_F(Pokretanje, NewerDatabaseIsBackedUpLeftUnchangedAndEndsWithOne)
                                     "verzijom Briva od ove koja je instalirana, pa ih ova verzija ne otvara (da ih ne bi "
                                     "oštetila).\\n\\nInstalirajte najnoviju verziju s "_s +
                                         QString::fromUtf8(izgradnja::WEB_ADRESA) + u" — svi podaci su sačuvani."_s,
-                                    u"STIL|da"_s}));
+                                    u"STIL|da|da"_s}));
     ASSERT_EQ(kopije().size(), 1);
     QProcess upit;
     upit.start(u"sqlite3"_s, {dom.podatkovna_mapa() + u"/backups/"_s + kopije()[0], u"PRAGMA user_version"_s});
@@ -212,7 +225,7 @@ TEST_F(Pokretanje, DatabaseThatCannotBeOpenedEndsWithOneAfterItsRawCopy)
     EXPECT_EQ(i.kod, 1);
     EXPECT_EQ(i.ispis, (QStringList{u"PORUKA|critical|Greška pri pokretanju|Nije moguće otvoriti bazu podataka. "
                                     "Provjerite dnevnik grešaka (logs/brivo.log) ili se obratite podršci."_s,
-                                    u"STIL|da"_s}));
+                                    u"STIL|da|da"_s}));
     ASSERT_EQ(kopije().size(), 1);
     EXPECT_TRUE(kopije()[0].startsWith(u"brivo_ostecena_"_s));
     const QStringList r = dnevnik();
@@ -238,7 +251,7 @@ TEST_F(Pokretanje, SecondInstanceWarnsAndEndsWithZeroTouchingNothing)
     EXPECT_EQ(i.kod, 0);
     EXPECT_EQ(i.ispis, (QStringList{u"PORUKA|warning|Brivo je već pokrenuta|Aplikacija Brivo je već pokrenuta. "
                                     "Provjerite programsku traku."_s,
-                                    u"STIL|da"_s}));
+                                    u"STIL|da|da"_s}));
     EXPECT_EQ(dnevnik(), (QStringList{POKRENUTA, u"[INFO] Pokušaj drugog pokretanja — aplikacija je već aktivna."_s}));
     EXPECT_EQ(kopije(), QStringList());
     EXPECT_FALSE(QFileInfo::exists(dom.podatkovna_mapa() + u"/backups"_s));
@@ -290,13 +303,23 @@ TEST_F(Pokretanje, RealStartUnderXvfbWritesBothLogs)
     // Up once the start log has its milestone.
     for (int i = 0; i < 400 && dnevnik(u"pokretanje.log"_s).size() < 2; ++i)
         brivo.waitForFinished(50);
-    EXPECT_EQ(brivo.state(), QProcess::Running) << brivo.readAllStandardError().toStdString();
+    EXPECT_EQ(brivo.state(), QProcess::Running);
+    EXPECT_EQ(dnevnik(u"pokretanje.log"_s).size(), 2)
+        << "display " << zaslon.toStdString() << brivo.readAllStandardError().toStdString()
+        << dnevnik().join(u'\n').toStdString();
     if (const QString slika = qEnvironmentVariable("BRIVO_SNIMKA"); !slika.isEmpty())
         QProcess::execute(u"import"_s, {u"-display"_s, env.value(u"DISPLAY"_s), u"-window"_s, u"root"_s, slika});
     brivo.terminate();
     brivo.waitForFinished(20000);
     x.terminate();
     x.waitForFinished(20000);
+    // A terminated holder leaves its segment behind; a gate of its own clears it.
+    QProcess ciscenje;
+    ciscenje.setProcessEnvironment(okolina());
+    ciscenje.start(QStringLiteral(POMOCNIK_OKVIRA), {u"instanca"_s});
+    ciscenje.closeWriteChannel();
+    ASSERT_TRUE(ciscenje.waitForFinished(20000));
+    EXPECT_EQ(ciscenje.readAllStandardOutput().trimmed(), QByteArray("odgovor=0"));
 
     const QStringList start = dnevnik(u"pokretanje.log"_s);
     ASSERT_EQ(start.size(), 2) << start.join(u'\n').toStdString();

@@ -1,7 +1,8 @@
 // Runs the program library's entry as the launcher does, and answers its
 // modal windows the way a user would, printing each one it met:
 //   PORUKA|<icon>|<title>|<text>   a message box, answered with its default button,
-//   STIL|da|ne                     followed by whether the application style sheet was set
+//   STIL|<sheet>|<icon>            followed by whether the application style sheet and
+//                                  the window icon were set (da or ne)
 //   DIJALOG|<title>|<answer>|<over> another modal dialog, <over> "nad prozorom" when
 //                                   its parent is a shown window, else "bez roditelja"
 //   PROZOR|<title>                  the main window, closed as the user closes it
@@ -45,7 +46,9 @@ void pregledaj()
                                 : mb->icon() == QMessageBox::Critical ? "critical"
                                                                       : "other";
             ispisi(QStringLiteral("PORUKA|%1|%2|%3").arg(QLatin1String(ikona), mb->windowTitle(), jednoredno(mb->text())));
-            ispisi(QStringLiteral("STIL|%1").arg(qApp->styleSheet().isEmpty() ? u"ne" : u"da"));
+            ispisi(QStringLiteral("STIL|%1|%2")
+                       .arg(qApp->styleSheet().isEmpty() ? u"ne" : u"da",
+                            QApplication::windowIcon().availableSizes().isEmpty() ? u"ne" : u"da"));
             mb->done(QMessageBox::Ok);
             return;
         }

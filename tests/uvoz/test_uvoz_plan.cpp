@@ -1,4 +1,5 @@
-// The plan against a prepared database.
+// The plan against a prepared database, applying it, and a failure in the
+// middle of applying that leaves the database as it was.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -287,3 +288,69 @@ TEST_F(UvozBaza, AnnouncedPriceIsComparedOnItsDay)
     EXPECT_EQ(tada.vrijedi_od, za_tjedan);
 }
 
+TEST_F(UvozBaza, ApplyingWritesArticlesFillInsAndPricesOnce)
+{
+    const qint64 poznat = artikl(u"proizvod"_s, u"Jogurt"_s, {{u"barkod"_s, u"2"_s}, {u"marka"_s, u"B"_s}});
+    cijena(poznat, u"0.90"_s, u"0.90"_s);
+    const auto d = std::make_shared<const UvoznaDatoteka>(ucitaj_iz_teksta(
+        u"{\"format\": \"brivo-uvoz\", \"verzija\": 1, \"izvor\": \"Blagajna 3\", \"stavke\": ["
+        u"{\"vrsta\": \"proizvod\", \"naziv\": \"Kruh\", \"barkod\": \"1\", \"mpc\": \"1.00\", \"neto_kolicina\": \"500 g\"},"
+        u"{\"vrsta\": \"proizvod\", \"naziv\": \"Jogurt\", \"barkod\": \"2\", \"mpc\": \"0.90\", \"jedinica_mjere\": \"kom\"},"
+        u"{\"vrsta\": \"usluga\", \"naziv\": \"Dostava\", \"mpc\": \"3.00\", \"marka\": \"Brzo\"},"
+        u"{\"vrsta\": \"usluga\", \"naziv\": \"Dostava\", \"mpc\": \"3.00\"}]}"_s,
+        u"cjenik.brivo"_s));
+    const QDate sutra = Sat::danas().addDays(1);
+    const PlanUvoza plan = pripremi_plan(*baza, d, mjesto, std::nullopt, sutra);
+    const qint64 cijena_prije = broj("povijest_cijena");
+    const QVariantMap r = provedi_plan(*baza, plan);
+    EXPECT_EQ(r.value(u"novi_artikli"_s).toInt(), 1);
+    EXPECT_EQ(r.value(u"nove_cijene"_s).toInt(), 1);
+    EXPECT_EQ(r.value(u"dopunjeni_artikli"_s).toInt(), 1);
+    EXPECT_EQ(broj("povijest_cijena"), cijena_prije + 1);
+
+    const QList<QVariantMap> artikli = baza->dohvati_artikle(std::nullopt, true);
+    ASSERT_EQ(artikli.size(), 2);  // the duplicated service was rejected
+    const QVariantMap kruh = artikli[1].value(u"naziv"_s) == u"Kruh"_s ? artikli[1] : artikli[0];
+    EXPECT_EQ(kruh.value(u"neto_kolicina"_s), u"500 g"_s);
+    EXPECT_EQ(baza->dohvati_artikl(poznat)->value(u"jedinica_mjere"_s), u"kom"_s);
+
+    // The new price is an announcement for tomorrow with the import's reason and note.
+    const auto na_dan = baza->dohvati_cijene_na_dan(mjesto, sutra);
+    const QVariantMap z = na_dan.value(kruh.value(u"id"_s).toLongLong());
+    EXPECT_EQ(z.value(u"razlog_promjene"_s), u"Uvoz "_s + Sat::danas().toString(u"dd.MM.yyyy."_s) + u" (cjenik.brivo)"_s);
+    EXPECT_EQ(z.value(u"napomena"_s), u"Izvor: Blagajna 3"_s);
+    EXPECT_EQ(z.value(u"vrijedi_od"_s).toString().left(10), sutra.toString(u"yyyy-MM-dd"_s));
+    EXPECT_EQ(z.value(u"maloprodajna_cijena"_s).toDouble(), 1.0);
+    EXPECT_FALSE(baza->dohvati_cijene_na_dan(mjesto).contains(kruh.value(u"id"_s).toLongLong()));
+
+    // Planning the same file again finds nothing left to write.
+    const PlanUvoza ponovo = pripremi_plan(*baza, d, mjesto, std::nullopt, sutra);
+    EXPECT_EQ(ponovo.stavke[0].status, STATUS_BEZ_PROMJENE);
+    EXPECT_EQ(ponovo.stavke[1].status, STATUS_BEZ_PROMJENE);
+    EXPECT_FALSE(ponovo.ima_upisa());
+}
+
+TEST_F(UvozBaza, AFailureInTheMiddleWritesNothing)
+{
+    const qint64 prolazni = artikl(u"proizvod"_s, u"Prolazni"_s, {{u"barkod"_s, u"9"_s}});
+    const qint64 poznat = artikl(u"proizvod"_s, u"Poznat"_s, {{u"barkod"_s, u"8"_s}});
+    const auto d = datoteka(u"{\"vrsta\": \"proizvod\", \"naziv\": \"Novi\", \"barkod\": \"1\", \"mpc\": \"1.00\"},"
+                            u"{\"vrsta\": \"proizvod\", \"naziv\": \"Poznat\", \"barkod\": \"8\", \"mpc\": \"2.00\", \"marka\": \"M\"},"
+                            u"{\"vrsta\": \"proizvod\", \"naziv\": \"Prolazni\", \"barkod\": \"9\", \"mpc\": \"3.00\"},"
+                            u"{\"vrsta\": \"proizvod\", \"naziv\": \"Drugi novi\", \"barkod\": \"2\", \"mpc\": \"4.00\"}"_s);
+    const PlanUvoza plan = pripremi_plan(*baza, d, mjesto);
+    ASSERT_EQ(plan.broj(STATUS_PROMJENA), 2);
+    // The article of the third item disappears between planning and applying.
+    baza->obrisi_artikl(prolazni);
+    const qint64 artikala = broj("artikli"), cijena = broj("povijest_cijena"), veza = broj("artikl_poslovnica");
+    try {
+        provedi_plan(*baza, plan);
+        FAIL() << "no error";
+    } catch (const Greska& g) {
+        EXPECT_EQ(g.poruka(), u"Artikl id="_s + QString::number(prolazni) + u" ne postoji."_s);
+    }
+    EXPECT_EQ(broj("artikli"), artikala);
+    EXPECT_EQ(broj("povijest_cijena"), cijena);
+    EXPECT_EQ(broj("artikl_poslovnica"), veza);
+    EXPECT_TRUE(baza->dohvati_artikl(poznat)->value(u"marka"_s).isNull());
+}

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -1215,15 +1216,18 @@ QList<QVariantMap> DatabaseManager::dohvati_povijest_cijena(qint64 artikl_poslov
 QList<QVariantMap> DatabaseManager::dohvati_povijest_za_izvjesce(qint64 prodajno_mjesto_id, const QString& od_utc,
                                                                  const QString& do_utc)
 {
-    const QList<QVariantMap> redovi = _svi(
+    QList<QVariantMap> redovi = _svi(
         u"SELECT pc.id, pc.artikl_poslovnica_id, pc.referentni_datum, pc.sidrena_cijena, pc.maloprodajna_cijena, "
         "pc.cijena_po_jedinici_mjere, pc.poseban_oblik_prodaje, pc.naziv_posebnog_oblika, pc.valuta, "
         "pc.vrijeme_izmjene, pc.razlog_promjene, pc.napomena, pc.vrijedi_od, a.naziv, a.vrsta, a.sifra, "
         "a.jedinica_mjere, a.aktivan AS artikl_aktivan "
         "FROM povijest_cijena pc JOIN artikl_poslovnica ap ON ap.id = pc.artikl_poslovnica_id "
         "JOIN artikli a ON a.id = ap.artikl_id "
+        // The names are ranked once in the Croatian order (equal names share a rank),
+        // so the many history rows sort by a number instead of by the collation.
+        "JOIN (SELECT id, RANK() OVER (ORDER BY naziv COLLATE HR) AS red_naziva FROM artikli) r ON r.id = a.id "
         "WHERE ap.prodajno_mjesto_id = ? AND pc.vrijeme_izmjene < ? "
-        "ORDER BY a.naziv COLLATE HR, ap.id, pc.vrijeme_izmjene, pc.id"_s,
+        "ORDER BY r.red_naziva, ap.id, pc.vrijeme_izmjene, pc.id"_s,
         {prodajno_mjesto_id, do_utc});
     const QDate najraniji = QDate(1, 1, 1);
     const QDate prvi_dan = utc_u_lokalni_datum(od_utc).value_or(najraniji);
@@ -1248,34 +1252,33 @@ QList<QVariantMap> DatabaseManager::dohvati_povijest_za_izvjesce(qint64 prodajno
             if (!prvi || kljuc(r) > kljuc(*prvi))
                 prvi = &r;
         }
-        const auto dodaj = [&](const Red& r, bool prije_razdoblja) {
-            QVariantMap z = r.zapis;
-            z.insert(u"prije_razdoblja"_s, prije_razdoblja);
-            rezultat.append(z);
+        // Each row is handed on at most once, so it is moved, never copied.
+        const auto dodaj = [&](Red& r, bool prije_razdoblja) {
+            r.zapis.insert(u"prije_razdoblja"_s, prije_razdoblja);
+            rezultat.append(std::move(r.zapis));
         };
+        const qsizetype i_prvi = prvi ? prvi - prije.constData() : -1;
         if (prvi)
-            dodaj(*prvi, true);
-        for (const Red& r : prije)
-            if (r.od > prvi_dan && r.od < dan_nakon)
-                dodaj(r, false);
-        for (const Red& r : u_razdoblju)
+            dodaj(prije[i_prvi], true);
+        for (qsizetype i = 0; i < prije.size(); ++i)
+            if (i != i_prvi && prije.at(i).od > prvi_dan && prije.at(i).od < dan_nakon)
+                dodaj(prije[i], false);
+        for (Red& r : u_razdoblju)
             dodaj(r, false);
         prije.clear();
         u_razdoblju.clear();
     };
     QVariant veza;
-    for (QVariantMap zapis : redovi) {
+    for (QVariantMap& zapis : redovi) {
         if (veza.isValid() && zapis.value(u"artikl_poslovnica_id"_s) != veza)
             zatvori();
         veza = zapis.value(u"artikl_poslovnica_id"_s);
         const auto od = vrijedi_od_zapisa(zapis);
         zapis.insert(u"vrijedi_od_dan"_s, od ? od->toString(Qt::ISODate) : u""_s);
-        Red r{zapis, od.value_or(najraniji)};
-        if (zapis.value(u"vrijeme_izmjene"_s).toString() < od_utc)
-            prije.append(r);
-        else
-            u_razdoblju.append(r);
+        const bool prije_pocetka = zapis.value(u"vrijeme_izmjene"_s).toString() < od_utc;
+        (prije_pocetka ? prije : u_razdoblju).append(Red{std::move(zapis), od.value_or(najraniji)});
     }
+    redovi.clear();
     zatvori();
     return rezultat;
 }
@@ -1404,6 +1407,8 @@ std::pair<int, std::optional<QDate>> DatabaseManager::neobjavljene_promjene(cons
     const QString dan = na_dan.value_or(Sat::danas()).toString(Qt::ISODate);
     int broj = 0;
     std::optional<QDate> najraniji;
+    // Many records share a valid-from day; its start in UTC is worked out once.
+    QHash<QDate, QString> pocetci;
     for (const QVariantMap& r :
          _svi(u"SELECT pm.zadnji_izvoz, pc.vrijeme_izmjene, pc.vrijedi_od FROM artikl_poslovnica ap "
               "JOIN prodajno_mjesto pm ON pm.id = ap.prodajno_mjesto_id JOIN artikli a ON a.id = ap.artikl_id "
@@ -1412,20 +1417,23 @@ std::pair<int, std::optional<QDate>> DatabaseManager::neobjavljene_promjene(cons
                   u" WHERE pm.aktivan = 1 AND pm.zadnji_izvoz IS NOT NULL AND a.aktivan = 1"_s,
               {dan})) {
         QString trenutak = r.value(u"vrijeme_izmjene"_s).toString();
-        std::optional<QDate> dan_promjene = utc_u_lokalni_datum(trenutak);
+        std::optional<QDate> dan_vrijedi_od;
         const QString vrijedi_od = tekst_ili_prazno(r.value(u"vrijedi_od"_s));
         if (!vrijedi_od.isEmpty()) {
             const QDate d = QDate::fromString(vrijedi_od.left(10), u"yyyy-MM-dd"_s);
             if (d.isValid()) {
-                const QString pocetak = pocetak_lokalnog_dana_u_utc(d);
-                if (pocetak > trenutak) {
-                    trenutak = pocetak;
-                    dan_promjene = d;
+                auto it = pocetci.constFind(d);
+                if (it == pocetci.constEnd())
+                    it = pocetci.insert(d, pocetak_lokalnog_dana_u_utc(d));
+                if (it.value() > trenutak) {
+                    trenutak = it.value();
+                    dan_vrijedi_od = d;
                 }
             }
         }
         if (trenutak > r.value(u"zadnji_izvoz"_s).toString()) {
             ++broj;
+            const std::optional<QDate> dan_promjene = dan_vrijedi_od ? dan_vrijedi_od : utc_u_lokalni_datum(trenutak);
             if (dan_promjene && (!najraniji || *dan_promjene < *najraniji))
                 najraniji = dan_promjene;
         }

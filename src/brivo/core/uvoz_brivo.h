@@ -141,9 +141,6 @@ PlanUvoza pripremi_plan_iz_podataka(const PodaciZaPlan& podaci, std::shared_ptr<
 QString _kljuc_naziva(const QVariant& naziv);
 QString _kod(const QVariant& vrijednost);
 QString _bk(const QVariant& vrijednost);
-// An amount from the file or the database at two places; no value for none or
-// for a value that is no amount.
-std::optional<Iznos> _iznos(const QVariant& vrijednost);
 QString _prikaz_datuma(QDate d);
 
 // ---- Applying and the review -----------------------------------------------

@@ -100,13 +100,6 @@ QString _kljuc_naziva(const QVariant& naziv) { return puni_preklop(_sazmi(tekst_
 QString _kod(const QVariant& vrijednost) { return _sazmi(tekst_ili_prazno(vrijednost)); }
 QString _bk(const QVariant& vrijednost) { return _bez_bjelina(tekst_ili_prazno(vrijednost)); }
 
-std::optional<Iznos> _iznos(const QVariant& vrijednost)
-{
-    if (!vrijednost.isValid() || vrijednost.isNull())
-        return std::nullopt;
-    return iznos_na_dvije(vrijednost);
-}
-
 QString _prikaz_datuma(QDate d) { return d.toString(u"dd.MM.yyyy."_s); }
 
 namespace {
@@ -362,9 +355,9 @@ StavkaPlana _plan_postojeceg(const StavkaUvoza& s, const QVariantMap& artikl, co
     }
 
     const QString stari_referentni = tekst_ili_prazno(stara->value(u"referentni_datum"_s)).left(10);
-    const std::optional<Iznos> stara_bazna = _iznos(stara->value(u"sidrena_cijena"_s));
-    const std::optional<Iznos> stara_mpc = _iznos(stara->value(u"maloprodajna_cijena"_s));
-    const std::optional<Iznos> stara_jedinicna = _iznos(stara->value(u"cijena_po_jedinici_mjere"_s));
+    const std::optional<Iznos> stara_bazna = iznos_na_dvije(stara->value(u"sidrena_cijena"_s));
+    const std::optional<Iznos> stara_mpc = iznos_na_dvije(stara->value(u"maloprodajna_cijena"_s));
+    const std::optional<Iznos> stara_jedinicna = iznos_na_dvije(stara->value(u"cijena_po_jedinici_mjere"_s));
 
     QString novi_referentni;
     std::optional<Iznos> nova_bazna;
@@ -505,6 +498,13 @@ PlanUvoza pripremi_plan(DatabaseManager& baza, std::shared_ptr<const UvoznaDatot
 
 // ---- Applying ------------------------------------------------------------------
 
+QVariantMap provedi_plan(DatabaseManager& baza, const PlanUvoza& plan)
+{
+    const std::optional<QString> napomena = _napomena(plan);
+    return baza.uvezi_artikle(plan.prodajno_mjesto_id, _redovi_upisa(plan), _razlog_promjene(plan, Sat::danas()),
+                              napomena ? QVariant(*napomena) : QVariant(), plan.vrijedi_od);
+}
+
 QList<QVariantMap> _redovi_upisa(const PlanUvoza& plan)
 {
     QList<QVariantMap> redovi;
@@ -545,7 +545,7 @@ QString _cijena_za_csv(const QVariant& vrijednost)
 {
     if (!vrijednost.isValid() || vrijednost.isNull())
         return {};
-    const auto iznos = _iznos(vrijednost);
+    const auto iznos = iznos_na_dvije(vrijednost);
     if (!iznos)
         return tekst_vrijednosti(vrijednost);
     QString t = iznos->pozicijski();

@@ -593,7 +593,8 @@ private:
         return t.stil.centrirana ? _lijevo + (_sirina - w) / 2 : _lijevo;
     }
 
-    void crtaj_redak(const Tablica& t, const SlozeniRedak& r, double y, const std::optional<QColor>& pozadina)
+    void crtaj_redak(const Tablica& t, const SlozeniRedak& r, double y, const std::optional<QColor>& pozadina,
+                     bool uz_vrh = false)
     {
         const StilTablice& st = t.stil;
         double x = x_tablice(t);
@@ -605,7 +606,7 @@ private:
         for (qsizetype i = 0; i < r.celije.size(); ++i) {
             const Slozeno& c = r.celije[i];
             double dy = st.gore;
-            if (st.sredina_okomito)
+            if (st.sredina_okomito && !uz_vrh)
                 dy += (r.visina - st.gore - st.dolje - c.visina()) / 2;
             crtaj_slozeno(c, x + st.lijevo, y + dy);
             if (st.lijeva_crta > 0)
@@ -669,18 +670,57 @@ private:
             nova_stranica();
         crtaj_glavu();
         const qsizetype boja = t.stil.pozadine_redaka.size();
+        const double najvisi = _dno - _vrh - visina_glave;
         for (qsizetype i = zaglavlje; i < t.retci.size(); ++i) {
-            const SlozeniRedak red = slozi_redak(t, t.retci[i]);
-            if (red.visina > preostalo() && _y > _vrh + visina_glave + 0.001)
-                prelomi();
+            SlozeniRedak red = slozi_redak(t, t.retci[i]);
             std::optional<QColor> pozadina;
             if (boja > 0)
                 pozadina = t.stil.pozadine_redaka[(i - zaglavlje) % boja];
+            if (red.visina > najvisi + 0.001) {
+                postavi_podijeljeni_redak(t, red, pozadina, granice, prelomi);
+                continue;
+            }
+            if (red.visina > preostalo() && _y > _vrh + visina_glave + 0.001)
+                prelomi();
             crtaj_redak(t, red, _y, pozadina);
             _y += red.visina;
             granice.append(_y);
         }
         crtaj_mrezu(t, granice);
+    }
+
+    // A row that no page can hold goes on line by line over as many pages as
+    // it needs, its cells from the top, so no text is lost below a page.
+    void postavi_podijeljeni_redak(const Tablica& t, SlozeniRedak& red, const std::optional<QColor>& pozadina,
+                                   QList<double>& granice, const std::function<void()>& prelomi)
+    {
+        const StilTablice& st = t.stil;
+        while (true) {
+            const double mjesta = _dno - _y - st.gore - st.dolje;
+            SlozeniRedak dio;
+            double sadrzaj = 0;
+            bool ostalo = false;
+            bool ista_stala = false;
+            for (Slozeno& c : red.celije) {
+                Slozeno komad;
+                komad.stil = c.stil;
+                while (!c.linije.isEmpty() && (komad.linije.size() + 1) * c.stil->prored <= mjesta + 0.001)
+                    komad.linije.append(c.linije.takeFirst());
+                ista_stala = ista_stala || !komad.linije.isEmpty();
+                ostalo = ostalo || !c.linije.isEmpty();
+                sadrzaj = std::max(sadrzaj, komad.visina());
+                dio.celije.append(komad);
+            }
+            if (ista_stala) {
+                dio.visina = sadrzaj + st.gore + st.dolje;
+                crtaj_redak(t, dio, _y, pozadina, true);
+                _y += dio.visina;
+                granice.append(_y);
+            }
+            if (!ostalo)
+                return;
+            prelomi();
+        }
     }
 
     const Dokument& _d;
