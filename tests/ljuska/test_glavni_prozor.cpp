@@ -102,6 +102,7 @@ TEST_F(GlavniProzorTest, IzgledNakonIzgradnje)
         EXPECT_TRUE(g->isCheckable());
         EXPECT_EQ(g->objectName(), u"NavGumb"_s);
         EXPECT_EQ(g->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_FALSE(g->icon().isNull()) << k.toStdString();
     }
     EXPECT_EQ(kljucevi, (QStringList{u"pocetna"_s, u"artikli"_s, u"povijest"_s, u"izvoz"_s, u"postavke"_s}));
     EXPECT_EQ(tekstovi,
