@@ -60,9 +60,11 @@ NovijaVerzijaBaze::NovijaVerzijaBaze(int verzija_baze_, int verzija_aplikacije_)
 
 namespace {
 
+// The module's logger "brivo.baza", taken once.
 Logger& _log()
 {
-    return dohvati_logger(u"brivo.baza"_s);
+    static Logger& log = dohvati_logger(u"brivo.baza"_s);
+    return log;
 }
 
 // Worked out once, when the module is loaded.
