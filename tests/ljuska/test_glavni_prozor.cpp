@@ -383,4 +383,29 @@ TEST_F(GlavniProzorTest, ZatvaranjeCekaProvjeruNajviseTriIPolSekunde)
     EXPECT_LT(sat.elapsed(), 1000);
 }
 
+TEST_F(GlavniProzorTest, StatusnaTrakaStajeUNajmanjiProzor)
+{
+    // The longest countdown beside the update notice, at the minimum width: nothing may be cut.
+    baza->postavi_konfiguraciju(u"rok_primjene"_s, u"2027-11-17"_s);
+    Sat::postavi([] { return QDateTime(QDate(2026, 11, 20), QTime(9, 0)); });
+    AzuriranjeWorker::postavi_provjeru([] {
+        return std::optional<InfoAzuriranja>(
+            InfoAzuriranja{u"10.10.10"_s, u"https://www.dravonest.hr/BrivoSetup.exe"_s, QString()});
+    });
+    GlavniProzor p(*baza);
+    p.resize(p.minimumSize());
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    cekaj_provjeru(p);
+    QTRY_COMPARE(p.statusBar()->findChildren<QPushButton*>().size(), 1);
+    p._prikazi_stranicu(u"artikli"_s);
+    EXPECT_TRUE(p.oznaka_odbrojavanja->text().endsWith(u"još 362 dana"_s));
+    QApplication::processEvents();
+    for (auto* w : p.statusBar()->findChildren<QWidget*>()) {
+        if (!w->isVisible() || (!qobject_cast<QLabel*>(w) && !qobject_cast<QPushButton*>(w)))
+            continue;
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->metaObject()->className();
+    }
+}
+
 #include "test_glavni_prozor.moc"
