@@ -52,6 +52,8 @@ int main(int argc, char** argv)
     brivo::ui::GlavniProzor p(baza);
     const qint64 izgraden = sat.elapsed();
     p.move(0, 0);
+    if (qEnvironmentVariableIsSet("PRIKAZ_NAJMANJI"))
+        p.resize(p.minimumSize());
     p.show();
     if (vlastita)
         std::printf("database opened in %lld ms, window built in %lld ms, shown after %lld ms\n",

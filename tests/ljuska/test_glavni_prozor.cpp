@@ -102,6 +102,7 @@ TEST_F(GlavniProzorTest, IzgledNakonIzgradnje)
         EXPECT_TRUE(g->isCheckable());
         EXPECT_EQ(g->objectName(), u"NavGumb"_s);
         EXPECT_EQ(g->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_FALSE(g->icon().isNull()) << k.toStdString();
     }
     EXPECT_EQ(kljucevi, (QStringList{u"pocetna"_s, u"artikli"_s, u"povijest"_s, u"izvoz"_s, u"postavke"_s}));
     EXPECT_EQ(tekstovi,
@@ -380,6 +381,31 @@ TEST_F(GlavniProzorTest, ZatvaranjeCekaProvjeruNajviseTriIPolSekunde)
     sat.restart();
     EXPECT_TRUE(drugi.close());
     EXPECT_LT(sat.elapsed(), 1000);
+}
+
+TEST_F(GlavniProzorTest, StatusnaTrakaStajeUNajmanjiProzor)
+{
+    // The longest countdown beside the update notice, at the minimum width: nothing may be cut.
+    baza->postavi_konfiguraciju(u"rok_primjene"_s, u"2027-11-17"_s);
+    Sat::postavi([] { return QDateTime(QDate(2026, 11, 20), QTime(9, 0)); });
+    AzuriranjeWorker::postavi_provjeru([] {
+        return std::optional<InfoAzuriranja>(
+            InfoAzuriranja{u"10.10.10"_s, u"https://www.dravonest.hr/BrivoSetup.exe"_s, QString()});
+    });
+    GlavniProzor p(*baza);
+    p.resize(p.minimumSize());
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    cekaj_provjeru(p);
+    QTRY_COMPARE(p.statusBar()->findChildren<QPushButton*>().size(), 1);
+    p._prikazi_stranicu(u"artikli"_s);
+    EXPECT_TRUE(p.oznaka_odbrojavanja->text().endsWith(u"još 362 dana"_s));
+    QApplication::processEvents();
+    for (auto* w : p.statusBar()->findChildren<QWidget*>()) {
+        if (!w->isVisible() || (!qobject_cast<QLabel*>(w) && !qobject_cast<QPushButton*>(w)))
+            continue;
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->metaObject()->className();
+    }
 }
 
 #include "test_glavni_prozor.moc"

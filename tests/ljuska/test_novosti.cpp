@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <filesystem>
+
+#include "brivo/core/logger.h"
 #include "brivo/core/novosti_tekst.h"
 #include "brivo/ui/dialogs/eula_dialog.h"
 #include "brivo/ui/novosti.h"
@@ -142,4 +145,17 @@ TEST_F(NovostiTest, ZadaniDijalogJeEulaZaCitanje)
     EXPECT_TRUE(tekst.contains(u"Podaci o poslovnom subjektu"_s));
     EXPECT_FALSE(tekst.contains(u"**"_s));
     EXPECT_EQ(kljuc(), u"0.3.0"_s);
+}
+
+TEST_F(NovostiTest, NeuspjehUpisujeUpozorenjeUDnevnik)
+{
+    ASSERT_NE(brivo::core::postavi_logiranje(), nullptr);
+    auto puca = [](const QString&, const QString&, bool, QWidget*) { throw std::runtime_error("dijalog se ne otvara"); };
+    EXPECT_FALSE(prikazi_novosti_nakon_nadogradnje(*baza, &prozor, true, puca));
+    brivo::core::ugasi_logiranje();
+    const QString dnevnik = QString::fromUtf8(brivo::test::procitaj(QString::fromStdString(
+        (std::filesystem::path(brivo::core::get_db_path().toStdString()).parent_path() / "logs" / "brivo.log")
+            .string())));
+    EXPECT_TRUE(dnevnik.contains(u"[WARNING] Prikaz novosti nije uspio."_s)) << dnevnik.toStdString();
+    EXPECT_TRUE(dnevnik.contains(u"dijalog se ne otvara"_s));
 }
