@@ -467,3 +467,54 @@ TEST(UvozCitanje, FileOnDisk)
         GTEST_SKIP() << "running with rights that ignore file permissions";
     EXPECT_EQ(greska_datoteke(nema_prava), u"Datoteka se ne može otvoriti: pristup nije dopušten"_s);
 }
+
+// The seed files of the reader's fuzz target, read from disk as a user's files would be.
+TEST(UvozCitanje, SeedFilesReadAsExpected)
+{
+    const QString mapa = QStringLiteral(BRIVO_TEST_IZVOR) + u"/tests/uvoz/fuzz/korpus/"_s;
+    struct Slucaj {
+        const char16_t* ime;
+        const char16_t* greska;  // empty: the file reads
+        int stavki;
+    };
+    const Slucaj slucajevi[] = {
+        {u"valjana.brivo", u"", 2},
+        {u"bom.brivo", u"", 1},
+        {u"greske_stavki.brivo", u"", 6},
+        {u"brojevi.brivo", u"", 1},
+        {u"novija_verzija.brivo", u"Datoteka je u novijoj verziji formata (2) od one koju ova verzija Briva podržava. Ažurirajte Brivo pa ponovite uvoz.", 0},
+        {u"stara_verzija.brivo", u"Verzija formata -1 nije podržana.", 0},
+        {u"buduci_datum.brivo", u"Neispravan podatak u zaglavlju datoteke — referentni_datum: datum je u budućnosti.", 0},
+        {u"prazne_stavke.brivo", u"Datoteka nema nijednu stavku za uvoz.", 0},
+        {u"niz.brivo", u"Ovo nije Brivo datoteka za uvoz (nedostaje oznaka formata „brivo-uvoz”).", 0},
+        {u"sintaksa.brivo", u"Datoteka nije ispravan JSON (redak 5): tekst u navodnicima sadrži nedopušten kontrolni znak (npr. prijelom retka).", 0},
+        {u"duboko.brivo", u"Datoteka nije ispravan JSON (redak 1): vrijednosti su ugniježđene dublje od 64 razina.", 0},
+        {u"cp1250.brivo", u"Datoteka nije u kodiranju UTF-8 — nije ispravna .brivo datoteka.", 0},
+    };
+    for (const auto& s : slucajevi) {
+        const QString ime = QString::fromUtf16(s.ime);
+        try {
+            const UvoznaDatoteka d = ucitaj_datoteku(mapa + ime);
+            EXPECT_EQ(QString::fromUtf16(s.greska), QString()) << ime.toStdString();
+            EXPECT_EQ(d.naziv_datoteke, ime);
+            EXPECT_EQ(int(d.stavke.size()), s.stavki) << ime.toStdString();
+        } catch (const UvozGreska& g) {
+            EXPECT_EQ(g.poruka(), QString::fromUtf16(s.greska)) << ime.toStdString();
+        }
+    }
+    // What the valid seed holds, field by field.
+    const UvoznaDatoteka d = ucitaj_datoteku(mapa + u"valjana.brivo"_s);
+    EXPECT_EQ(d.izvor, u"Blagajna 3"_s);
+    EXPECT_EQ(d.referentni_datum, QDate(2025, 5, 2));
+    const StavkaUvoza& kruh = d.stavke.at(0);
+    EXPECT_TRUE(kruh.greske.isEmpty()) << kruh.greske.join(u" | "_s).toStdString();
+    EXPECT_EQ(kruh.barkod, u"3858881234567"_s);
+    EXPECT_EQ(kruh.neto_kolicina, u"500 g"_s);
+    EXPECT_EQ(*kruh.cijena_po_jedinici_mjere, *Iznos::iz_teksta(u"2.40"));
+    // Every field of the faulty seed item but its unit of exactly twenty characters carries its own text.
+    const StavkaUvoza losa = ucitaj_datoteku(mapa + u"greske_stavki.brivo"_s).stavke.at(3);
+    EXPECT_EQ(losa.greske.size(), 10);
+    EXPECT_EQ(losa.jedinica_mjere, u"kilogram-kilogram-kg"_s);
+    // A whole number of thirty digits keeps every digit.
+    EXPECT_EQ(ucitaj_datoteku(mapa + u"brojevi.brivo"_s).stavke.at(0).barkod, u"123456789012345678901234567890"_s);
+}

@@ -354,3 +354,52 @@ TEST_F(UvozBaza, AFailureInTheMiddleWritesNothing)
     EXPECT_EQ(broj("artikl_poslovnica"), veza);
     EXPECT_TRUE(baza->dohvati_artikl(poznat)->value(u"marka"_s).isNull());
 }
+
+TEST(UvozPlan, DuplicatesInTheFileAndMatchingKeys)
+{
+    const auto d = datoteka(
+        u"{\"vrsta\": \"usluga\", \"naziv\": \"Šišanje\", \"mpc\": \"1.00\"},"
+        u"{\"vrsta\": \"usluga\", \"naziv\": \"ŠIŠANJE\", \"mpc\": \"1.00\"},"
+        u"{\"vrsta\": \"usluga\", \"naziv\": \"  šišanje \", \"mpc\": \"1.00\"},"
+        // a product of the same name is no duplicate of the services
+        u"{\"vrsta\": \"proizvod\", \"naziv\": \"Šišanje\", \"sifra\": \"K1\", \"mpc\": \"1.00\"},"
+        // shares its code with item 6 (first seen at 4) and its barcode with item 7
+        u"{\"vrsta\": \"proizvod\", \"naziv\": \"A\", \"barkod\": \"77\", \"sifra\": \"K2\", \"mpc\": \"1.00\"},"
+        u"{\"vrsta\": \"proizvod\", \"naziv\": \"B\", \"sifra\": \"K2\", \"mpc\": \"1.00\"},"
+        u"{\"vrsta\": \"proizvod\", \"naziv\": \"C\", \"barkod\": \"77\", \"mpc\": \"1.00\"},"
+        // a code is compared with its case
+        u"{\"vrsta\": \"proizvod\", \"naziv\": \"D\", \"sifra\": \"ab-1\", \"mpc\": \"1.00\"},"
+        // a stored barcode with blanks recognises its digits
+        u"{\"vrsta\": \"proizvod\", \"naziv\": \"E\", \"barkod\": \"3850001\", \"mpc\": \"1.00\"},"
+        // code of a product without a stored barcode: recognised, the barcode filled in
+        u"{\"vrsta\": \"proizvod\", \"naziv\": \"F\", \"barkod\": \"999\", \"sifra\": \"F-1\", \"mpc\": \"1.00\"}"_s);
+    PodaciZaPlan p;
+    p.artikli = {
+        {{u"id"_s, 1}, {u"vrsta"_s, u"proizvod"_s}, {u"naziv"_s, u"Stari"_s}, {u"sifra"_s, u"AB-1"_s}, {u"aktivan"_s, 1}},
+        {{u"id"_s, 2}, {u"vrsta"_s, u"proizvod"_s}, {u"naziv"_s, u"E"_s}, {u"barkod"_s, u"385 0001"_s}, {u"aktivan"_s, 1}},
+        {{u"id"_s, 3}, {u"vrsta"_s, u"proizvod"_s}, {u"naziv"_s, u"F"_s}, {u"sifra"_s, u"F-1"_s}, {u"barkod"_s, u" "_s}},
+    };
+    const PlanUvoza plan = pripremi_plan_iz_podataka(p, d, 1, std::nullopt, QDate(2026, 10, 1));
+    const std::pair<QString, QStringList> ocekivano[] = {
+        {STATUS_ODBIJENO, {u"isti naziv usluge u više stavki datoteke (i stavka 2, 3)"_s}},
+        {STATUS_ODBIJENO, {u"isti naziv usluge u više stavki datoteke (i stavka 1, 3)"_s}},
+        {STATUS_ODBIJENO, {u"isti naziv usluge u više stavki datoteke (i stavka 1, 2)"_s}},
+        {STATUS_NOVI, {u"bez jedinice mjere"_s, u"bez marke (obvezan podatak cjenika proizvoda)"_s,
+                       u"bazna cijena = današnja MPC (datoteka nema cijenu na referentni dan)"_s}},
+        {STATUS_ODBIJENO, {u"isti barkod u više stavki datoteke (i stavka 7)"_s}},
+        {STATUS_ODBIJENO, {u"isti šifra u više stavki datoteke (i stavka 5)"_s}},
+        {STATUS_ODBIJENO, {u"isti barkod u više stavki datoteke (i stavka 5)"_s}},
+        {STATUS_NOVI, {}},
+        {STATUS_PROMJENA, {}},
+        {STATUS_PROMJENA, {u"dopunjuje se: barkod"_s, u"prva cijena na ovom prodajnom mjestu"_s,
+                           u"bazna cijena = današnja MPC (datoteka nema cijenu na referentni dan)"_s}},
+    };
+    ASSERT_EQ(plan.stavke.size(), std::size(ocekivano));
+    for (std::size_t i = 0; i < std::size(ocekivano); ++i)
+        EXPECT_EQ(plan.stavke[i].status, ocekivano[i].first) << "stavka " << i + 1;
+    for (std::size_t i : {0, 1, 2, 3, 4, 5, 6, 9})
+        EXPECT_EQ(plan.stavke[i].poruke, ocekivano[i].second) << "stavka " << i + 1;
+    EXPECT_EQ(plan.stavke[8].artikl_id, 2);
+    EXPECT_EQ(plan.stavke[9].artikl_id, 3);
+    EXPECT_EQ(plan.stavke[9].dopune, (QVariantMap{{u"barkod"_s, u"999"_s}}));
+}

@@ -60,9 +60,11 @@ NovijaVerzijaBaze::NovijaVerzijaBaze(int verzija_baze_, int verzija_aplikacije_)
 
 namespace {
 
+// The module's logger "brivo.baza", taken once.
 Logger& _log()
 {
-    return dohvati_logger(u"brivo.baza"_s);
+    static Logger& log = dohvati_logger(u"brivo.baza"_s);
+    return log;
 }
 
 // Worked out once, when the module is loaded.
@@ -271,6 +273,26 @@ bool je_none(const QVariant& v)
     return !v.isValid() || v.metaType().id() == QMetaType::Nullptr;
 }
 
+// The day "YYYY-MM-DD" in the first ten characters; an invalid date otherwise.
+// Reads the digits directly: it runs once per history row of a report.
+QDate iso_dan(QStringView tekst)
+{
+    if (tekst.size() < 10 || tekst[4] != u'-' || tekst[7] != u'-')
+        return {};
+    int dijelovi[3] = {0, 0, 0};
+    const int od[3] = {0, 5, 8};
+    const int duljina[3] = {4, 2, 2};
+    for (int d = 0; d < 3; ++d) {
+        for (int i = od[d]; i < od[d] + duljina[d]; ++i) {
+            const char16_t c = tekst[i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            dijelovi[d] = dijelovi[d] * 10 + (c - u'0');
+        }
+    }
+    return QDate(dijelovi[0], dijelovi[1], dijelovi[2]);
+}
+
 // No value or the empty text (a text of blanks is a value).
 bool prazna_vrijednost(const QVariant& v)
 {
@@ -386,7 +408,7 @@ QDate _u_datum(const QVariant& vrijednost)
     if (vrijednost.metaType().id() == QMetaType::QDate && vrijednost.toDate().isValid())
         return vrijednost.toDate();
     const QString tekst = je_none(vrijednost) ? QString() : vrijednost.toString();
-    const QDate d = QDate::fromString(tekst.left(10), u"yyyy-MM-dd"_s);
+    const QDate d = iso_dan(tekst);
     if (!d.isValid())
         throw NeispravnaVrijednost(u"Neispravan datum: '%1' (očekivano GGGG-MM-DD)."_s.arg(tekst));
     return d;
@@ -408,7 +430,7 @@ std::optional<QDate> vrijedi_od_zapisa(const QVariantMap& zapis)
     if (!je_none(v)) {
         const QString tekst = v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
         if (!tekst.isEmpty()) {
-            const QDate d = QDate::fromString(tekst.left(10), u"yyyy-MM-dd"_s);
+            const QDate d = iso_dan(tekst);
             if (d.isValid())
                 return d;
         }
@@ -1420,7 +1442,7 @@ std::pair<int, std::optional<QDate>> DatabaseManager::neobjavljene_promjene(cons
         std::optional<QDate> dan_vrijedi_od;
         const QString vrijedi_od = tekst_ili_prazno(r.value(u"vrijedi_od"_s));
         if (!vrijedi_od.isEmpty()) {
-            const QDate d = QDate::fromString(vrijedi_od.left(10), u"yyyy-MM-dd"_s);
+            const QDate d = iso_dan(vrijedi_od);
             if (d.isValid()) {
                 auto it = pocetci.constFind(d);
                 if (it == pocetci.constEnd())

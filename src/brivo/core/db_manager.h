@@ -190,8 +190,9 @@ struct PostavkeSinkronizacije {
 class DatabaseManager {
 public:
     // Opens db_path, or the default file when it is empty. Throws
-    // NovijaVerzijaBaze for a database of a newer schema (left untouched),
-    // ShemaNedostupna, GreskaBaze or another Greska for every other failure.
+    // NovijaVerzijaBaze for a database of a newer schema (left untouched);
+    // ShemaNedostupna, GreskaBaze, another Greska or the data-folder error of
+    // get_db_path() for every other failure, with the file closed again.
     explicit DatabaseManager(const QString& db_path = {});
     // Leaving the scope closes the database.
     ~DatabaseManager();
@@ -263,9 +264,6 @@ public:
 
     // Announced price changes: per later day the record entered last, kept
     // only where it changes the price of the day before.
-    QList<QVariantMap> _najave_po_danu(qint64 artikl_poslovnica_id, const QDate& danas);
-    static QList<QVariantMap> _stvarne_promjene(const std::optional<QVariantMap>& danasnja,
-                                                const QList<QVariantMap>& najave_po_danu);
     QList<QVariantMap> dohvati_najavljene_promjene(qint64 artikl_poslovnica_id,
                                                    const std::optional<QDate>& danas = std::nullopt);
     QMap<qint64, QList<QVariantMap>> dohvati_najave_za_mjesto(qint64 prodajno_mjesto_id,
@@ -343,6 +341,10 @@ protected:
 
     static qint64 _umetni_artikl(Kursor& cur, const QString& vrsta, const QString& naziv, const QVariantMap& polja);
     static qint64 _osiguraj_vezu(Kursor& cur, qint64 artikl_id, qint64 prodajno_mjesto_id);
+    // The day records of a link after `danas`, and those of them that change the price.
+    QList<QVariantMap> _najave_po_danu(qint64 artikl_poslovnica_id, const QDate& danas);
+    static QList<QVariantMap> _stvarne_promjene(const std::optional<QVariantMap>& danasnja,
+                                                const QList<QVariantMap>& najave_po_danu);
     // Adds najniza_cijena_30 (a NajnizaCijena, or empty) to the special-sale rows.
     void _dodaj_najnize_cijene(QList<QVariantMap>& artikli, const QDate& dan);
     static qint64 _umetni_cijenu(Kursor& cur, qint64 artikl_poslovnica_id, const NovaCijena& cijena);

@@ -27,8 +27,10 @@ QMutex& registar_lock()
 
 QHash<QString, Logger*>& registar()
 {
-    static QHash<QString, Logger*> r;
-    return r;
+    // Never destroyed: loggers are used up to the last moment of the process,
+    // and a registry torn down at exit would leave dangling loggers behind.
+    static auto* r = new QHash<QString, Logger*>;
+    return *r;
 }
 
 // The size-rotated file of "brivo". A record is written under the lock whole,
