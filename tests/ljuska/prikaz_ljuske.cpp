@@ -2,7 +2,8 @@
 // them under Xvfb (not a test): prikaz_ljuske eula|prozor|<page key> [seconds [database]]
 // Prints READY once the window is up, then stays for the given seconds. With
 // a database file it shows that database and prints how long opening it and
-// building and showing the window took.
+// building and showing the window took. PRIKAZ_NAJMANJI=1 opens the window at
+// its minimum size.
 #include <cstdio>
 
 #include <QApplication>

@@ -223,9 +223,21 @@ TEST_F(PocetnaTest, KadaSePonovnoUcitava)
     EXPECT_EQ(s.oznaka_broja_artikala->text(), u"Artikala u katalogu: 2"_s);
 }
 
-TEST_F(PocetnaTest, GreskaBazeIzlaziIzKonstruktora)
+TEST_F(PocetnaTest, GreskaBaze)
 {
-    baza->close();
+    {
+        PocetnaPage s(*baza);
+        baza->dodaj_artikl(u"proizvod"_s, u"Kruh"_s);
+        baza->close();
+        // On a show the page stays as it was and says why, instead of crashing the event loop.
+        brivo::test::OdgovorNaPoruku odgovor(QMessageBox::Ok);
+        s.show();
+        QTRY_COMPARE(odgovor.naslov(), u"Početna"_s);
+        EXPECT_TRUE(odgovor.tekst().startsWith(u"Podaci početne stranice ne mogu se učitati: "_s));
+        EXPECT_EQ(odgovor.format(), Qt::PlainText);
+        EXPECT_EQ(s.oznaka_broja_artikala->text(), u"Artikala u katalogu: 0"_s);
+    }
+    // Built on a closed database, the page's constructor fails for its caller.
     EXPECT_ANY_THROW(PocetnaPage s(*baza));
 }
 

@@ -1,9 +1,12 @@
 #include "brivo/ui/pages/pocetna_page.h"
 
+#include <exception>
+
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -12,6 +15,7 @@
 
 #include "brivo/core/db_manager.h"
 #include "brivo/core/kontakt.h"
+#include "brivo/core/logger.h"
 #include "brivo/core/podsjetnik.h"
 #include "brivo/core/rokovi.h"
 #include "brivo/core/vrijeme.h"
@@ -182,7 +186,19 @@ QFrame* PocetnaPage::_izradi_sekciju_brzih_linkova()
 void PocetnaPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    _ucitaj_podatke();
+    // An error may not leave an event handler into the event loop: the
+    // labels keep what they showed, and the user learns why.
+    try {
+        _ucitaj_podatke();
+    } catch (const std::exception& e) {
+        const QString tekst = QString::fromUtf8(e.what());
+        core::dohvati_logger(u"brivo.ui"_s)
+            .warning_s_greskom(std::current_exception(), u"Početna stranica nije učitana: %s"_s, tekst);
+        QMessageBox box(QMessageBox::Warning, u"Početna"_s, u"Podaci početne stranice ne mogu se učitati: "_s + tekst,
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 }
 
 void PocetnaPage::osvjezi_rok()
