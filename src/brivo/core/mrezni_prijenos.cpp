@@ -389,6 +389,55 @@ void otvori_lokalnu(QFile& f)
     }
 }
 
+// One upload through libcurl: the local file open for reading and a handle
+// that knows where to report to, with the options every sender shares.
+struct CurlSlanje {
+    QFile lokalna;
+    CurlStanje s;
+    CurlRucka rucka;
+    CURL* h = nullptr;
+
+    CurlSlanje(const QString& local_path, const char* protokoli) : lokalna(local_path)
+    {
+        otvori_lokalnu(lokalna);
+        s.datoteka = &lokalna;
+        rucka = nova_rucka(s, protokoli);
+        h = rucka.get();
+    }
+
+    // The local file as the request body.
+    void salji_datoteku()
+    {
+        postavi(h, CURLOPT_UPLOAD, 1L);
+        postavi_citanje(h, s);
+    }
+};
+
+// A stalled transfer is one that moves no byte for `prijenos_s` seconds.
+void postavi_rokove(CURL* h, int spajanje_s, int prijenos_s)
+{
+    postavi(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(spajanje_s));
+    postavi(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    postavi(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(prijenos_s));
+}
+
+void postavi_http_prijavu(CURL* h, const QString& username, const QString& password)
+{
+    postavi(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    postavi(h, CURLOPT_USERNAME, username.toUtf8());
+    postavi(h, CURLOPT_PASSWORD, password.toUtf8());
+}
+
+// HTTPS trusts the bundle shipped with the program unless told otherwise, so
+// an upload does not depend on the roots a machine happens to have.
+TlsKontekst web_tls(bool ne_provjeravaj_certifikat)
+{
+    TlsKontekst tls = _tls_kontekst(ne_provjeravaj_certifikat);
+    if (tls.ca_datoteka.isEmpty())
+        tls.ca_datoteka = resursi_dir() + u"/ca-bundle.pem"_s;
+    return tls;
+}
+
 QString detalj(const CurlStanje& s, CURLcode kod)
 {
     const QString d = QString::fromUtf8(s.greska).trimmed();
@@ -441,6 +490,25 @@ std::exception_ptr http_status_greska(int status, const CurlStanje& s)
                                             + u" umjesto da primi datoteku — provjerite adresu u Postavkama"_s,
                                         status));
     return kao_ptr(HttpStatusGreska(u"poslužitelj je odgovorio statusom "_s + QString::number(status) + razlog, status));
+}
+
+// Runs an HTTP upload to the server's final status; a transfer that failed on
+// the way is thrown as the client error of its cause.
+long izvedi_http(CurlSlanje& p, int rok_s)
+{
+    const CURLcode rc = curl_easy_perform(p.h);
+    p.lokalna.close();
+    if (rc != CURLE_OK)
+        std::rethrow_exception(curl_greska(rc, p.s, rok_s, true));
+    long status = 0;
+    curl_easy_getinfo(p.h, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+void provjeri_http_status(long status, const CurlStanje& s)
+{
+    if (status < 200 || status >= 300)
+        std::rethrow_exception(http_status_greska(static_cast<int>(status), s));
 }
 
 QByteArray bearer_zaglavlje(const QString& token, const QString& prefiks)
@@ -761,13 +829,9 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
     const TestnePostavkePrijenosa ok = okruzenje();
     try {
         const TlsKontekst tls = _tls_kontekst(istina_opcije(opcije, u"ne_provjeravaj_certifikat"_s));
-        QFile lokalna(local_path);
-        otvori_lokalnu(lokalna);
-
-        CurlStanje s;
-        s.datoteka = &lokalna;
-        CurlRucka c = nova_rucka(s, "ftp");
-        CURL* h = c.get();
+        CurlSlanje p(local_path, "ftp");
+        CURL* h = p.h;
+        const CurlStanje& s = p.s;
         // STOR carries the remote path exactly as given, without CWD steps.
         const QByteArray url = "ftp://" + host_za_url(host).toUtf8() + ':' + QByteArray::number(port) + '/'
             + QUrl::toPercentEncoding(remote_path, "/");
@@ -779,20 +843,17 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
         postavi(h, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
         postavi(h, CURLOPT_USERNAME, username.toUtf8());
         postavi(h, CURLOPT_PASSWORD, password.toUtf8());
-        postavi(h, CURLOPT_UPLOAD, 1L);
-        postavi_citanje(h, s);
+        p.salji_datoteku();
         postavi_tls(h, tls);
         // The libcurl of Debian 12 ends the TLS 1.3 data connection of an upload
         // too early for vsftpd and others, which then answer 426 and keep a cut
         // file; over TLS 1.2 the data connection ends cleanly.
         postavi(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
-        postavi(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ok.timeout_spajanja_s));
+        postavi_rokove(h, ok.timeout_spajanja_s, ok.timeout_prijenosa_s);
         postavi(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(ok.timeout_prijenosa_s));
-        postavi(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        postavi(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(ok.timeout_prijenosa_s));
 
         const CURLcode rc = curl_easy_perform(h);
-        c.reset();  // QUIT and close before the result is judged
+        p.rucka.reset();  // QUIT and close before the result is judged
         if (rc == CURLE_OK)
             return;
         if (rc == CURLE_USE_SSL_FAILED) {
@@ -825,42 +886,22 @@ void posalji_webdav(const QString& host, const QString& username, const QString&
     provjeri_web_adresu(host, prefiks);
     const TestnePostavkePrijenosa ok = okruzenje();
     try {
-        TlsKontekst tls = _tls_kontekst(istina_opcije(opcije, u"ne_provjeravaj_certifikat"_s));
-        if (tls.ca_datoteka.isEmpty())
-            tls.ca_datoteka = resursi_dir() + u"/ca-bundle.pem"_s;
-        QFile lokalna(local_path);
-        otvori_lokalnu(lokalna);
-
-        CurlStanje s;
-        s.datoteka = &lokalna;
-        CurlRucka c = nova_rucka(s, "http,https");
-        CURL* h = c.get();
-        postavi(h, CURLOPT_URL, kodiraj_url(pridruzi_putanju(host.trimmed(), remote_path)));
-        if (!username.isEmpty()) {
-            postavi(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-            postavi(h, CURLOPT_USERNAME, username.toUtf8());
-            postavi(h, CURLOPT_PASSWORD, password.toUtf8());
-        }
-        postavi(h, CURLOPT_UPLOAD, 1L);
-        postavi_citanje(h, s);
-        postavi_tls(h, tls);
+        const TlsKontekst tls = web_tls(istina_opcije(opcije, u"ne_provjeravaj_certifikat"_s));
+        CurlSlanje p(local_path, "http,https");
+        postavi(p.h, CURLOPT_URL, kodiraj_url(pridruzi_putanju(host.trimmed(), remote_path)));
+        if (!username.isEmpty())
+            postavi_http_prijavu(p.h, username, password);
+        p.salji_datoteku();
+        postavi_tls(p.h, tls);
         // One wait for everything the WebDAV client does.
-        postavi(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ok.timeout_prijenosa_s));
-        postavi(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        postavi(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(ok.timeout_prijenosa_s));
+        postavi_rokove(p.h, ok.timeout_prijenosa_s, ok.timeout_prijenosa_s);
 
-        const CURLcode rc = curl_easy_perform(h);
-        if (rc != CURLE_OK)
-            std::rethrow_exception(curl_greska(rc, s, ok.timeout_prijenosa_s, true));
-        long status = 0;
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        if (status >= 200 && status < 300)
-            return;
+        const long status = izvedi_http(p, ok.timeout_prijenosa_s);
         if (status == 404 || status == 409)
             throw WebDavNemaMapeGreska(u"udaljena mapa ne postoji ("_s + QString::number(status) + u")"_s);
         if (status == 507)
             throw WebDavNemaProstoraGreska(u"na poslužitelju nema dovoljno prostora"_s);
-        std::rethrow_exception(http_status_greska(static_cast<int>(status), s));
+        provjeri_http_status(status, p.s);
     } catch (...) {
         baci_gresku_prijenosa(std::current_exception(), prefiks, host, true);
     }
@@ -885,43 +926,20 @@ void posalji_http(const QString& host, const QString& username, const QString& p
     const QString url = pridruzi_putanju(host.trimmed(), remote_path);
     const TestnePostavkePrijenosa ok = okruzenje();
     try {
-        TlsKontekst tls = _tls_kontekst(istina_opcije(opcije, u"ne_provjeravaj_certifikat"_s));
-        if (tls.ca_datoteka.isEmpty())
-            tls.ca_datoteka = resursi_dir() + u"/ca-bundle.pem"_s;
-        QFile lokalna(local_path);
-        otvori_lokalnu(lokalna);
-
-        CurlStanje s;
-        s.datoteka = &lokalna;
-        CurlRucka c = nova_rucka(s, "http,https");
-        CURL* h = c.get();
-        postavi(h, CURLOPT_URL, kodiraj_url(url));
-        postavi(h, CURLOPT_UPLOAD, 1L);
-        postavi_citanje(h, s);
+        const TlsKontekst tls = web_tls(istina_opcije(opcije, u"ne_provjeravaj_certifikat"_s));
+        CurlSlanje p(local_path, "http,https");
+        postavi(p.h, CURLOPT_URL, kodiraj_url(url));
+        p.salji_datoteku();
         if (metoda != u"PUT"_s)
-            postavi(h, CURLOPT_CUSTOMREQUEST, metoda.toLatin1());
+            postavi(p.h, CURLOPT_CUSTOMREQUEST, metoda.toLatin1());
         if (zaglavlja)
-            curl_easy_setopt(h, CURLOPT_HTTPHEADER, zaglavlja.get());
-        else if (!username.isEmpty()) {
-            // With a token the token alone authorises.
-            postavi(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-            postavi(h, CURLOPT_USERNAME, username.toUtf8());
-            postavi(h, CURLOPT_PASSWORD, password.toUtf8());
-        }
-        postavi_tls(h, tls);
-        postavi(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ok.timeout_spajanja_s));
-        postavi(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        postavi(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(ok.timeout_prijenosa_s));
+            curl_easy_setopt(p.h, CURLOPT_HTTPHEADER, zaglavlja.get());
+        else if (!username.isEmpty())
+            postavi_http_prijavu(p.h, username, password);  // with a token the token alone authorises
+        postavi_tls(p.h, tls);
+        postavi_rokove(p.h, ok.timeout_spajanja_s, ok.timeout_prijenosa_s);
 
-        const CURLcode rc = curl_easy_perform(h);
-        lokalna.close();
-        if (rc != CURLE_OK)
-            std::rethrow_exception(curl_greska(rc, s, ok.timeout_prijenosa_s, true));
-        long status = 0;
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        if (status >= 200 && status < 300)
-            return;
-        std::rethrow_exception(http_status_greska(static_cast<int>(status), s));
+        provjeri_http_status(izvedi_http(p, ok.timeout_prijenosa_s), p.s);
     } catch (...) {
         baci_gresku_prijenosa(std::current_exception(), prefiks, host, true);
     }
@@ -941,13 +959,8 @@ void posalji_cloud_sync(const QString& api_token, const QString& oib, const QStr
         throw PrijenosGreska(prefiks + u"adresa usluge '"_s + adresa + u"' ne koristi https:// — datoteka nije poslana."_s);
     const TestnePostavkePrijenosa ok = okruzenje();
     try {
-        QFile lokalna(local_path);
-        otvori_lokalnu(lokalna);
-
-        CurlStanje s;
-        s.datoteka = &lokalna;
-        CurlRucka c = nova_rucka(s, "https");
-        CURL* h = c.get();
+        CurlSlanje p(local_path, "https");
+        CURL* h = p.h;
         postavi(h, CURLOPT_URL, kodiraj_url(adresa.trimmed()));
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, zaglavlja.get());
         Mime forma(curl_mime_init(h));
@@ -957,23 +970,13 @@ void posalji_cloud_sync(const QString& api_token, const QString& oib, const QStr
         dio = curl_mime_addpart(forma.get());
         curl_mime_name(dio, "datoteka");
         curl_mime_filename(dio, naziv_datoteke(local_path).toUtf8().constData());
-        curl_mime_data_cb(dio, static_cast<curl_off_t>(lokalna.size()), citaj_datoteku, trazi_u_datoteci, nullptr, &s);
+        curl_mime_data_cb(dio, static_cast<curl_off_t>(p.lokalna.size()), citaj_datoteku, trazi_u_datoteci, nullptr, &p.s);
         curl_easy_setopt(h, CURLOPT_MIMEPOST, forma.get());
-        const TlsKontekst tls{true, true, ok.ca_datoteka.isEmpty() ? resursi_dir() + u"/ca-bundle.pem"_s : ok.ca_datoteka};
-        postavi_tls(h, tls);
-        postavi(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ok.timeout_clouda_s));
-        postavi(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        postavi(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(ok.timeout_clouda_s));
+        // The service's certificate is always checked.
+        postavi_tls(h, web_tls(false));
+        postavi_rokove(h, ok.timeout_clouda_s, ok.timeout_clouda_s);
 
-        const CURLcode rc = curl_easy_perform(h);
-        lokalna.close();
-        if (rc != CURLE_OK)
-            std::rethrow_exception(curl_greska(rc, s, ok.timeout_clouda_s, true));
-        long status = 0;
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        if (status >= 200 && status < 300)
-            return;
-        std::rethrow_exception(http_status_greska(static_cast<int>(status), s));
+        provjeri_http_status(izvedi_http(p, ok.timeout_clouda_s), p.s);
     } catch (const PrijenosGreska&) {
         throw;
     } catch (const std::exception& e) {
