@@ -192,6 +192,9 @@ int main(int argc, char** argv)
     // Every point of sale exported half a year ago, so the changes since count.
     izvrsi(baza.conn(), "UPDATE prodajno_mjesto SET zadnji_izvoz = datetime('now', '-180 days')");
     mjeri("neobjavljene_promjene (all points of sale)", 9, [&] { return qsizetype(baza.neobjavljene_promjene().first); });
+    // The usual case: exported yesterday, only the announcements changed since.
+    izvrsi(baza.conn(), "UPDATE prodajno_mjesto SET zadnji_izvoz = datetime('now', '-1 day')");
+    mjeri("neobjavljene_promjene (exported yesterday)", 9, [&] { return qsizetype(baza.neobjavljene_promjene().first); });
     const qint64 veza = veze.at(veze.size() / 2);
     mjeri("dohvati_povijest_cijena (one article at one place)", 9,
           [&] { return baza.dohvati_povijest_cijena(veza).size(); });

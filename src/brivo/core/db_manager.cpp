@@ -613,6 +613,10 @@ void DatabaseManager::_init_schema()
         _izvrsi(u"PRAGMA user_version = %1"_s.arg(najnovija));
     else
         _primijeni_migracije(pohranjena, shema_sql);
+    // Names a column that older files get only from the migration above, so it
+    // cannot stand in the script.
+    _izvrsi(u"CREATE INDEX IF NOT EXISTS idx_povijest_cijena_vrijedi_od "
+            "ON povijest_cijena (artikl_poslovnica_id, vrijedi_od)"_s);
     _seed_defaults();
 }
 
@@ -1436,7 +1440,15 @@ std::pair<int, std::optional<QDate>> DatabaseManager::neobjavljene_promjene(cons
               "JOIN prodajno_mjesto pm ON pm.id = ap.prodajno_mjesto_id JOIN artikli a ON a.id = ap.artikl_id "
               "JOIN povijest_cijena pc ON pc.id = "_s +
                   _sql_id_vazeceg_zapisa(u"ap.id"_s) +
-                  u" WHERE pm.aktivan = 1 AND pm.zadnji_izvoz IS NOT NULL AND a.aktivan = 1"_s,
+                  u" WHERE pm.aktivan = 1 AND pm.zadnji_izvoz IS NOT NULL AND a.aktivan = 1"
+                  // Only a link with a record entered after the export, or valid from a day whose
+                  // local start may lie after it, can count; the cheap test spares the validity
+                  // rule for the many links that have not changed. A local day starts at most 14
+                  // hours before its UTC date begins, hence the day of margin.
+                  " AND (EXISTS (SELECT 1 FROM povijest_cijena px WHERE px.artikl_poslovnica_id = ap.id"
+                  " AND px.vrijeme_izmjene > pm.zadnji_izvoz)"
+                  " OR EXISTS (SELECT 1 FROM povijest_cijena px WHERE px.artikl_poslovnica_id = ap.id"
+                  " AND px.vrijedi_od >= date(pm.zadnji_izvoz, '-1 day')))"_s,
               {dan})) {
         QString trenutak = r.value(u"vrijeme_izmjene"_s).toString();
         std::optional<QDate> dan_vrijedi_od;
