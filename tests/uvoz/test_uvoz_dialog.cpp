@@ -24,6 +24,7 @@
 #include "brivo/core/sat.h"
 #include "brivo/core/uvoz_brivo.h"
 #include "brivo/ui/dialogs/uvoz_dialog.h"
+#include "brivo/ui/stil.h"
 #include "ispis_qt.h"
 #include "support/test_podrska.h"
 
@@ -164,6 +165,23 @@ TEST_F(UvozDijalog, OpensWithItsFirstPlan)
     d.polje_mjesto->setCurrentIndex(1);
     EXPECT_EQ(d.plan->prodajno_mjesto_id, mjesto);
     EXPECT_TRUE(d.gumb_uvezi->isEnabled());
+}
+
+TEST_F(UvozDijalog, NoColumnTitleIsClippedUnderTheStyleSheet)
+{
+    // The style sheet's header font is bold; an initial width narrower than a
+    // title would cut it off ("Stavka", "Dosadašnja MPC").
+    qApp->setStyleSheet(ui::ucitaj_qss());
+    ASSERT_FALSE(qApp->styleSheet().isEmpty());
+    {
+        UvozDialog d(*baza, datoteka(TRI_STAVKE));
+        QHeaderView* zaglavlje = d.tablica->horizontalHeader();
+        for (int i = 0; i < d.tablica->model()->columnCount(); ++i)
+            EXPECT_GE(d.tablica->columnWidth(i), zaglavlje->sectionSizeHint(i))
+                << d.tablica->model()->headerData(i, Qt::Horizontal).toString().toStdString();
+        EXPECT_EQ(d.tablica->columnWidth(2), 240);
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(UvozDijalog, FileWithItsOwnReferenceDate)

@@ -1,5 +1,6 @@
 #include "brivo/ui/dialogs/uvoz_dialog.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QCheckBox>
@@ -265,8 +266,12 @@ void UvozDialog::_izgradi_sucelje()
     tablica->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tablica->setAlternatingRowColors(true);
     tablica->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A title never ends up clipped: with the style sheet's bold header font some
+    // titles need a little more than their initial width.
+    tablica->ensurePolished();
+    tablica->horizontalHeader()->ensurePolished();
     for (int i = 0; i < int(std::size(_POCETNE_SIRINE)); ++i)
-        tablica->setColumnWidth(i, _POCETNE_SIRINE[i]);
+        tablica->setColumnWidth(i, std::max(_POCETNE_SIRINE[i], tablica->horizontalHeader()->sectionSizeHint(i)));
     raspored->addWidget(tablica, 1);
 
     oznaka_bazne = oznaka(QString(), u"IzvozUpozorenje"_s, this);
