@@ -698,6 +698,26 @@ qint64 DatabaseManager::_umetni_artikl(Kursor& cur, const QString& vrsta, const 
     return cur.zadnji_id();
 }
 
+void DatabaseManager::_azuriraj_polja(const QString& tablica, const QStringList& stupci, qint64 id,
+                                      const QVariantMap& polja)
+{
+    QStringList dodjele;
+    QVariantList vrijednosti;
+    for (const QString& stupac : stupci) {
+        const auto it = polja.constFind(stupac);
+        if (it == polja.constEnd())
+            continue;
+        dodjele.append(stupac + u" = ?"_s);
+        vrijednosti.append(it.value());
+    }
+    if (dodjele.isEmpty())
+        return;
+    vrijednosti.append(id);
+    _cursor([&](Kursor& cur) {
+        cur.izvrsi(u"UPDATE %1 SET %2 WHERE id = ?"_s.arg(tablica, dodjele.join(u", "_s)), vrijednosti);
+    });
+}
+
 qint64 DatabaseManager::dodaj_artikl(const QString& vrsta, const QString& naziv, const QVariantMap& polja)
 {
     qint64 id = 0;
@@ -707,21 +727,7 @@ qint64 DatabaseManager::dodaj_artikl(const QString& vrsta, const QString& naziv,
 
 void DatabaseManager::azuriraj_artikl(qint64 artikl_id, const QVariantMap& polja)
 {
-    QStringList dodjele;
-    QVariantList vrijednosti;
-    for (const QString& stupac : _ARTIKL_POLJA_ZAJEDNICKA + _ARTIKL_POLJA_PROIZVOD) {
-        const auto it = polja.constFind(stupac);
-        if (it == polja.constEnd())
-            continue;
-        dodjele.append(stupac + u" = ?"_s);
-        vrijednosti.append(it.value());
-    }
-    if (dodjele.isEmpty())
-        return;
-    vrijednosti.append(artikl_id);
-    _cursor([&](Kursor& cur) {
-        cur.izvrsi(u"UPDATE artikli SET %1 WHERE id = ?"_s.arg(dodjele.join(u", "_s)), vrijednosti);
-    });
+    _azuriraj_polja(u"artikli"_s, _ARTIKL_POLJA_ZAJEDNICKA + _ARTIKL_POLJA_PROIZVOD, artikl_id, polja);
 }
 
 void DatabaseManager::deaktiviraj_artikl(qint64 artikl_id)
@@ -807,21 +813,7 @@ std::optional<QVariantMap> DatabaseManager::dohvati_prodajno_mjesto(qint64 proda
 
 void DatabaseManager::azuriraj_prodajno_mjesto(qint64 prodajno_mjesto_id, const QVariantMap& polja)
 {
-    QStringList dodjele;
-    QVariantList vrijednosti;
-    for (const QString& stupac : _PRODAJNO_MJESTO_POLJA) {
-        const auto it = polja.constFind(stupac);
-        if (it == polja.constEnd())
-            continue;
-        dodjele.append(stupac + u" = ?"_s);
-        vrijednosti.append(it.value());
-    }
-    if (dodjele.isEmpty())
-        return;
-    vrijednosti.append(prodajno_mjesto_id);
-    _cursor([&](Kursor& cur) {
-        cur.izvrsi(u"UPDATE prodajno_mjesto SET %1 WHERE id = ?"_s.arg(dodjele.join(u", "_s)), vrijednosti);
-    });
+    _azuriraj_polja(u"prodajno_mjesto"_s, _PRODAJNO_MJESTO_POLJA, prodajno_mjesto_id, polja);
 }
 
 void DatabaseManager::deaktiviraj_prodajno_mjesto(qint64 prodajno_mjesto_id)
