@@ -16,6 +16,7 @@
 #include <QStringDecoder>
 
 #include "brivo/core/abeceda.h"
+#include "brivo/core/brojevi.h"
 #include "brivo/core/evidencija.h"
 #include "brivo/core/iznos.h"
 #include "brivo/core/logger.h"
@@ -161,16 +162,6 @@ private:
             case QMetaType::Bool:
                 rc = sqlite3_bind_int64(_st, i, v.toBool() ? 1 : 0);
                 break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                rc = sqlite3_bind_int64(_st, i, v.toLongLong());
-                break;
             case QMetaType::Double:
             case QMetaType::Float:
                 rc = sqlite3_bind_double(_st, i, v.toDouble());
@@ -184,7 +175,7 @@ private:
                 break;
             }
             default:
-                rc = _vezi_tekst(i, v.toString());
+                rc = je_cijeli_tip(v) ? sqlite3_bind_int64(_st, i, v.toLongLong()) : _vezi_tekst(i, v.toString());
             }
         }
         if (rc != SQLITE_OK)
