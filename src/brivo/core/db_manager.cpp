@@ -16,6 +16,7 @@
 #include <QStringDecoder>
 
 #include "brivo/core/abeceda.h"
+#include "brivo/core/brojevi.h"
 #include "brivo/core/evidencija.h"
 #include "brivo/core/iznos.h"
 #include "brivo/core/logger.h"
@@ -161,16 +162,6 @@ private:
             case QMetaType::Bool:
                 rc = sqlite3_bind_int64(_st, i, v.toBool() ? 1 : 0);
                 break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                rc = sqlite3_bind_int64(_st, i, v.toLongLong());
-                break;
             case QMetaType::Double:
             case QMetaType::Float:
                 rc = sqlite3_bind_double(_st, i, v.toDouble());
@@ -184,7 +175,7 @@ private:
                 break;
             }
             default:
-                rc = _vezi_tekst(i, v.toString());
+                rc = je_cijeli_tip(v) ? sqlite3_bind_int64(_st, i, v.toLongLong()) : _vezi_tekst(i, v.toString());
             }
         }
         if (rc != SQLITE_OK)
@@ -702,6 +693,26 @@ qint64 DatabaseManager::_umetni_artikl(Kursor& cur, const QString& vrsta, const 
     return cur.zadnji_id();
 }
 
+void DatabaseManager::_azuriraj_polja(const QString& tablica, const QStringList& stupci, qint64 id,
+                                      const QVariantMap& polja)
+{
+    QStringList dodjele;
+    QVariantList vrijednosti;
+    for (const QString& stupac : stupci) {
+        const auto it = polja.constFind(stupac);
+        if (it == polja.constEnd())
+            continue;
+        dodjele.append(stupac + u" = ?"_s);
+        vrijednosti.append(it.value());
+    }
+    if (dodjele.isEmpty())
+        return;
+    vrijednosti.append(id);
+    _cursor([&](Kursor& cur) {
+        cur.izvrsi(u"UPDATE %1 SET %2 WHERE id = ?"_s.arg(tablica, dodjele.join(u", "_s)), vrijednosti);
+    });
+}
+
 qint64 DatabaseManager::dodaj_artikl(const QString& vrsta, const QString& naziv, const QVariantMap& polja)
 {
     qint64 id = 0;
@@ -711,21 +722,7 @@ qint64 DatabaseManager::dodaj_artikl(const QString& vrsta, const QString& naziv,
 
 void DatabaseManager::azuriraj_artikl(qint64 artikl_id, const QVariantMap& polja)
 {
-    QStringList dodjele;
-    QVariantList vrijednosti;
-    for (const QString& stupac : _ARTIKL_POLJA_ZAJEDNICKA + _ARTIKL_POLJA_PROIZVOD) {
-        const auto it = polja.constFind(stupac);
-        if (it == polja.constEnd())
-            continue;
-        dodjele.append(stupac + u" = ?"_s);
-        vrijednosti.append(it.value());
-    }
-    if (dodjele.isEmpty())
-        return;
-    vrijednosti.append(artikl_id);
-    _cursor([&](Kursor& cur) {
-        cur.izvrsi(u"UPDATE artikli SET %1 WHERE id = ?"_s.arg(dodjele.join(u", "_s)), vrijednosti);
-    });
+    _azuriraj_polja(u"artikli"_s, _ARTIKL_POLJA_ZAJEDNICKA + _ARTIKL_POLJA_PROIZVOD, artikl_id, polja);
 }
 
 void DatabaseManager::deaktiviraj_artikl(qint64 artikl_id)
@@ -811,21 +808,7 @@ std::optional<QVariantMap> DatabaseManager::dohvati_prodajno_mjesto(qint64 proda
 
 void DatabaseManager::azuriraj_prodajno_mjesto(qint64 prodajno_mjesto_id, const QVariantMap& polja)
 {
-    QStringList dodjele;
-    QVariantList vrijednosti;
-    for (const QString& stupac : _PRODAJNO_MJESTO_POLJA) {
-        const auto it = polja.constFind(stupac);
-        if (it == polja.constEnd())
-            continue;
-        dodjele.append(stupac + u" = ?"_s);
-        vrijednosti.append(it.value());
-    }
-    if (dodjele.isEmpty())
-        return;
-    vrijednosti.append(prodajno_mjesto_id);
-    _cursor([&](Kursor& cur) {
-        cur.izvrsi(u"UPDATE prodajno_mjesto SET %1 WHERE id = ?"_s.arg(dodjele.join(u", "_s)), vrijednosti);
-    });
+    _azuriraj_polja(u"prodajno_mjesto"_s, _PRODAJNO_MJESTO_POLJA, prodajno_mjesto_id, polja);
 }
 
 void DatabaseManager::deaktiviraj_prodajno_mjesto(qint64 prodajno_mjesto_id)

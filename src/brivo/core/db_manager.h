@@ -339,6 +339,11 @@ protected:
     // The immediate transaction: the write lock from the first statement on.
     void _odmah(const std::function<void(Kursor&)>& blok);
 
+    // UPDATE of the row `id` in `tablica`: only the columns of `stupci` that
+    // `polja` carries, so no caller's key ever becomes a column name; with
+    // none of them present nothing runs.
+    void _azuriraj_polja(const QString& tablica, const QStringList& stupci, qint64 id, const QVariantMap& polja);
+
     static qint64 _umetni_artikl(Kursor& cur, const QString& vrsta, const QString& naziv, const QVariantMap& polja);
     static qint64 _osiguraj_vezu(Kursor& cur, qint64 artikl_id, qint64 prodajno_mjesto_id);
     // The day records of a link after `danas`, and those of them that change the price.

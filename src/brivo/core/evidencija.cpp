@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include "brivo/core/mrezni_prijenos.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace brivo::core {
@@ -68,15 +70,8 @@ QString opis_odredista(const QString& protokol, const QVariant& host_, const QVa
 {
     const QString host = bez_korisnika(tekst(host_));
     const QString put = tekst(udaljena_putanja);
-    if (protokol == u"webdav"_s || protokol == u"http"_s) {
-        QString h = host;
-        while (h.endsWith(u'/'))
-            h.chop(1);
-        QString p = put;
-        while (p.startsWith(u'/'))
-            p.remove(0, 1);
-        return h + u'/' + p;
-    }
+    if (protokol == u"webdav"_s || protokol == u"http"_s)
+        return pridruzi_putanju(host, put);
     if (protokol == u"cloud_sync"_s)
         return u"Dravonest Cloud Sync"_s;
     if (!host.isEmpty())

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "brivo/core/brojevi.h"
 #include "brivo/core/tekst_unicode.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,24 +96,10 @@ std::optional<Iznos> Iznos::iz_teksta(QStringView ulaz)
     if (i < t.size()) {
         if (t[i] != u'e' && t[i] != u'E')
             return std::nullopt;
-        ++i;
-        bool negativan = false;
-        if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
-            negativan = t[i] == u'-';
-            ++i;
-        }
-        if (i >= t.size())
+        const auto e = cijeli_s_predznakom(t.mid(i + 1), GRANICA_EKSPONENTA);
+        if (!e)
             return std::nullopt;
-        for (; i < t.size(); ++i) {
-            if (!je_znamenka(t[i]))
-                return std::nullopt;
-            if (eksponent < GRANICA_EKSPONENTA)
-                eksponent = eksponent * 10 + (t[i].unicode() - u'0');
-        }
-        if (eksponent > GRANICA_EKSPONENTA)
-            eksponent = GRANICA_EKSPONENTA;
-        if (negativan)
-            eksponent = -eksponent;
+        eksponent = *e;
     }
     r._znamenke = bez_vodecih_nula(std::move(znamenke));
     r._eksponent = eksponent - iza_tocke;

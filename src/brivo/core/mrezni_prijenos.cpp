@@ -213,17 +213,6 @@ void provjeri_web_adresu(const QString& host, const QString& prefiks)
                              + u"adresa poslužitelja sadrži korisničko ime ili lozinku — upišite ih u polja za prijavu, a iz adrese ih uklonite."_s);
 }
 
-QString pridruzi_putanju(const QString& host, const QString& remote_path)
-{
-    QString baza = host;
-    while (baza.endsWith(u'/'))
-        baza.chop(1);
-    QString put = remote_path;
-    while (put.startsWith(u'/'))
-        put.remove(0, 1);
-    return baza + u"/"_s + put;
-}
-
 std::exception_ptr kao_ptr(const auto& greska)
 {
     return std::make_exception_ptr(greska);
@@ -679,6 +668,17 @@ void _odbij_nesifrirani_url(const QString& url, bool salje_tajnu)
     if (ociscen.toLower().startsWith(u"http://"_s))
         throw PrijenosGreska(u"Adresa "_s + ociscen
                              + u" koristi nešifrirani http:// — lozinka ili token putovali bi internetom kao čisti tekst. Upotrijebite https:// adresu."_s);
+}
+
+QString pridruzi_putanju(const QString& host, const QString& remote_path)
+{
+    QString baza = host;
+    while (baza.endsWith(u'/'))
+        baza.chop(1);
+    QString put = remote_path;
+    while (put.startsWith(u'/'))
+        put.remove(0, 1);
+    return baza + u"/"_s + put;
 }
 
 // ---------------------------------------------------------------------------

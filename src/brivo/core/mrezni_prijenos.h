@@ -192,6 +192,10 @@ private:
     int _status;
 };
 
+// The address a WebDAV or HTTP upload goes to: the server's address and the
+// remote path joined by exactly one slash.
+QString pridruzi_putanju(const QString& host, const QString& remote_path);
+
 // How a TLS connection checks the server (the "context" of a sender).
 struct TlsKontekst {
     bool provjeri_certifikat = true;

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include "brivo/core/brojevi.h"
 #include "brivo/core/tekst_unicode.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,22 +43,10 @@ SkupBlagdana izracunaj_blagdane(int godina)
 // Read as a decimal integer: blanks around it, an optional sign, ASCII digits.
 std::optional<int> cijeli_broj(QStringView dio)
 {
-    const QString t = obrezi(dio);
-    qsizetype i = 0;
-    bool negativan = false;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
-        negativan = t[i] == u'-';
-        ++i;
-    }
-    if (i >= t.size())
+    const auto v = cijeli_s_predznakom(obrezi(dio), 1'000'000);
+    if (!v)
         return std::nullopt;
-    qint64 v = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i] < u'0' || t[i] > u'9')
-            return std::nullopt;
-        v = std::min<qint64>(v * 10 + (t[i].unicode() - u'0'), 1'000'000);
-    }
-    return static_cast<int>(negativan ? -v : v);
+    return static_cast<int>(*v);
 }
 
 QString bez_vodece_nule(int n) { return QString::number(n); }

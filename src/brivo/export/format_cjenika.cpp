@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 
+#include "brivo/core/brojevi.h"
 #include "brivo/core/iznos.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,22 +16,10 @@ NepoznataVrstaCjenika::NepoznataVrstaCjenika(const QString& vrsta)
 
 namespace {
 
+// A bool counts as the integer 0 or 1 here.
 bool je_cijeli_broj(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return v.typeId() == QMetaType::Bool || core::je_cijeli_tip(v);
 }
 
 bool je_realni_broj(const QVariant& v)
