@@ -14,7 +14,10 @@ if [ ! -f "$IZGRADNJA/CMakeCache.txt" ]; then
   cmake -S "$OVDJE" -B "$IZGRADNJA" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "${LAUNCHER[@]}" >/dev/null
 fi
-cmake --build "$IZGRADNJA" -j4 >/dev/null
+if ! cmake --build "$IZGRADNJA" -j4 >"$IZGRADNJA/izgradnja.log" 2>&1; then
+  cat "$IZGRADNJA/izgradnja.log" >&2
+  exit 1
+fi
 # New inputs go to a scratch corpus in the build folder; the seeds stay as committed.
 mkdir -p "$IZGRADNJA/korpus" "$IZGRADNJA/nalazi"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
