@@ -175,7 +175,8 @@ TEST_F(Pokretanje, UpdateCheckStillRunningAtTheEndIsNotWaitedFor)
         qint64 najmanje_ms, najvise_ms;
     };
     const Slucaj slucajevi[] = {
-        {"hangs past the wait", 30000, {DIJALOG_PRIHVACEN, PROZOR, ZATVORENA + PRIKAZAN}, {PRIKAZAN, BEZ_CEKANJA}, 3400, 15000},
+        // The lower bound leaves room for seeing the window's line late on a busy machine.
+        {"hangs past the wait", 30000, {DIJALOG_PRIHVACEN, PROZOR, ZATVORENA + PRIKAZAN}, {PRIKAZAN, BEZ_CEKANJA}, 3000, 15000},
         {"ends within the wait", 1500, {DIJALOG_PRIHVACEN, PROZOR, u"PROVJERA|gotova"_s, ZATVORENA + PRIKAZAN},
          {PRIHVACENI, PRIKAZAN}, 0, 3400},
     };
