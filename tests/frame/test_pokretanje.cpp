@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +24,7 @@ namespace {
 struct Ishod {
     int kod = -1;
     QStringList ispis;  // what the driver met: message boxes, dialogs, windows
+    qint64 ms_nakon_prozora = -1;  // from the main window's closing to the process's end
 };
 
 class Pokretanje : public testing::Test {
@@ -41,22 +44,36 @@ protected:
         p.setProcessEnvironment(env);
         p.start(program, argumenti);
         Ishod i;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "the program did not end";
-            return i;
+        QByteArray izlaz;
+        QElapsedTimer sat;
+        sat.start();
+        qint64 prozor_zatvoren = -1;
+        while (!p.waitForFinished(20)) {
+            if (sat.elapsed() > 60000) {
+                p.kill();
+                p.waitForFinished();
+                ADD_FAILURE() << "the program did not end";
+                return i;
+            }
+            izlaz += p.readAllStandardOutput();
+            if (prozor_zatvoren < 0 && izlaz.contains("PROZOR|"))
+                prozor_zatvoren = sat.elapsed();
         }
+        if (prozor_zatvoren >= 0)
+            i.ms_nakon_prozora = sat.elapsed() - prozor_zatvoren;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
         i.kod = p.exitCode();
-        i.ispis = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        i.ispis = QString::fromUtf8(izlaz + p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         return i;
     }
 
     // The program library with its modal windows answered; `uvjeti` decides the terms dialog.
-    Ishod pokreni_program(const QString& uvjeti = u"odbij"_s, const QString& sql = {})
+    Ishod pokreni_program(const QString& uvjeti = u"odbij"_s, const QString& sql = {},
+                          std::optional<int> provjera_ms = std::nullopt)
     {
         QProcessEnvironment env = okolina();
+        if (provjera_ms)
+            env.insert(u"VOZAC_PROVJERA_MS"_s, QString::number(*provjera_ms));
         env.insert(u"VOZAC_UVJETI"_s, uvjeti);
         env.insert(u"VOZAC_SQL"_s, sql);
         env.insert(u"VOZAC_BAZA"_s, baza());
@@ -103,6 +120,7 @@ const QString DIJALOG_ODBIJEN = u"DIJALOG|Uvjeti korištenja|odbijen|bez roditel
 const QString DIJALOG_PRIHVACEN = u"DIJALOG|Uvjeti korištenja|prihvaćen|bez roditelja"_s;
 const QString PRIKAZAN = u"[INFO] Glavni prozor prikazan — aplikacija spremna."_s;
 const QString PROZOR = u"PROZOR|Brivo — DRAVONEST"_s;
+const QString BEZ_CEKANJA = u"[INFO] Mrežna provjera još traje pri izlazu — izlazim bez čekanja."_s;
 
 }  // namespace
 
@@ -140,6 +158,42 @@ TEST_F(Pokretanje, AcceptedTermsOpenTheWindowAndAreNotAskedForAgain)
     EXPECT_EQ(ponovo.ispis, QStringList{PROZOR});
     EXPECT_EQ(dnevnik().mid(4, 1), QStringList{POKRENUTA});
     EXPECT_EQ(dnevnik().mid(6), QStringList{PRIKAZAN});
+}
+
+// The window's close waits up to 3.5 s for the update check. A check that
+// outlasts it must neither hold the exit up nor be destroyed while it runs (Qt
+// aborts then): the database is closed, the log says why nobody waited, and the
+// process ends with the event loop's code.
+TEST_F(Pokretanje, UpdateCheckStillRunningAtTheEndIsNotWaitedFor)
+{
+    const QString ZATVORENA = u"BAZA|zatvorena|"_s;
+    struct Slucaj {
+        const char* opis;
+        int provjera_ms;
+        QStringList ispis;
+        QStringList kraj_dnevnika;
+        qint64 najmanje_ms, najvise_ms;
+    };
+    const Slucaj slucajevi[] = {
+        // The lower bound leaves room for seeing the window's line late on a busy machine.
+        {"hangs past the wait", 30000, {DIJALOG_PRIHVACEN, PROZOR, ZATVORENA + PRIKAZAN}, {PRIKAZAN, BEZ_CEKANJA}, 3000, 15000},
+        {"ends within the wait", 1500, {DIJALOG_PRIHVACEN, PROZOR, u"PROVJERA|gotova"_s, ZATVORENA + PRIKAZAN},
+         {PRIHVACENI, PRIKAZAN}, 0, 3400},
+    };
+    for (const Slucaj& s : slucajevi) {
+        SCOPED_TRACE(s.opis);
+        QFile::remove(baza());
+        QFile::remove(dom.podatkovna_mapa() + u"/logs/brivo.log"_s);
+        const Ishod i = pokreni_program(u"prihvati"_s, {}, s.provjera_ms);
+        EXPECT_EQ(i.kod, 0);
+        // The close came first, while the log still ended with the window's line.
+        EXPECT_EQ(i.ispis, s.ispis);
+        const QStringList r = dnevnik();
+        ASSERT_GE(r.size(), 2) << r.join(u'\n').toStdString();
+        EXPECT_EQ(r.mid(r.size() - 2), s.kraj_dnevnika) << r.join(u'\n').toStdString();
+        EXPECT_GE(i.ms_nakon_prozora, s.najmanje_ms);
+        EXPECT_LT(i.ms_nakon_prozora, s.najvise_ms);
+    }
 }
 
 TEST_F(Pokretanje, ReleaseNotesOfANewVersionComeOverTheShownWindow)

@@ -8,19 +8,34 @@
 //   PROZOR|<title>                  the main window, closed as the user closes it
 // VOZAC_UVJETI=prihvati|odbij decides the dialogs; VOZAC_SQL is run on the
 // database file VOZAC_BAZA (with the sqlite3 tool) before a dialog is answered.
+// VOZAC_PROVJERA_MS=<ms> makes the update check take that long, printing
+//   PROVJERA|gotova                 when it ends (if the process still lives), and
+//   BAZA|zatvorena|<last log line>  when the connection to VOZAC_BAZA closes after
+//                                   the event loop, with the application log's last
+//                                   line at that moment (time stamp taken off).
 // The exit code is the entry's own.
+#include <atomic>
 #include <cstdio>
+#include <optional>
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include "brivo/main.h"
 #include "brivo/rano_pokretanje.h"
+#include "brivo/ui/main_window.h"
 
 namespace {
 
@@ -71,8 +86,53 @@ void pregledaj()
     }
 }
 
+std::atomic<bool> petlja_zavrsila{false};
+
+QString zadnji_red_dnevnika()
+{
+    QFile f(QFileInfo(qEnvironmentVariable("VOZAC_BAZA")).dir().filePath(QStringLiteral("logs/brivo.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList redovi = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    static const QRegularExpression vrijeme(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )"));
+    return redovi.isEmpty() ? QString() : QString(redovi.last()).remove(vrijeme);
+}
+
+// SQLite calls a function's destructor inside the closing of its connection, on
+// the closing thread: what the log holds then is what was written before the close.
+void pri_zatvaranju_baze(void*)
+{
+    if (petlja_zavrsila)
+        ispisi(QStringLiteral("BAZA|zatvorena|%1").arg(zadnji_red_dnevnika()));
+}
+
+void bez_ucinka(sqlite3_context*, int, sqlite3_value**) {}
+
+int motri_vezu(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    const char* ime = sqlite3_db_filename(db, "main");
+    const QString nasa = QFileInfo(qEnvironmentVariable("VOZAC_BAZA")).canonicalFilePath();
+    if (ime && !nasa.isEmpty() && QFileInfo(QString::fromUtf8(ime)).canonicalFilePath() == nasa)
+        sqlite3_create_function_v2(db, "vozac_motri_zatvaranje", 0, SQLITE_UTF8, db, bez_ucinka, nullptr, nullptr,
+                                   pri_zatvaranju_baze);
+    return SQLITE_OK;
+}
+
+// The hook is the window layer's own, reached through the program library that exports it.
+void uspori_provjeru(unsigned long ms)
+{
+    brivo::ui::AzuriranjeWorker::postavi_provjeru([ms]() -> std::optional<brivo::core::InfoAzuriranja> {
+        QThread::msleep(ms);
+        ispisi(QStringLiteral("PROVJERA|gotova"));
+        return std::nullopt;
+    });
+    // void(*)(void) is the type SQLite asks for; it calls the entry with its real signature.
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(motri_vezu));
+}
+
 void nakon_stvaranja_aplikacije()
 {
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { petlja_zavrsila = true; });
     auto* t = new QTimer(QCoreApplication::instance());
     t->setInterval(30);
     QObject::connect(t, &QTimer::timeout, pregledaj);
@@ -90,5 +150,7 @@ int main(int argc, char** argv)
 {
     brivo::rano_pokretanje::pokreni();
     qAddPreRoutine(nakon_stvaranja_aplikacije);
+    if (const QByteArray ms = qgetenv("VOZAC_PROVJERA_MS"); !ms.isEmpty())
+        uspori_provjeru(ms.toULong());
     return brivo_ulaz(argc, argv, zapis_pokretanja);
 }
