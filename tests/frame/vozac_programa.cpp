@@ -8,7 +8,8 @@
 //   PROZOR|<title>                  the main window, closed as the user closes it
 // VOZAC_UVJETI=prihvati|odbij decides the dialogs; VOZAC_SQL is run on the
 // database file VOZAC_BAZA (with the sqlite3 tool) before a dialog is answered.
-// VOZAC_PROVJERA_MS=<ms> makes the update check take that long, printing
+// The update check never goes out: it answers "nothing newer" at once.
+// VOZAC_PROVJERA_MS=<ms> makes it take that long instead, printing
 //   PROVJERA|gotova                 when it ends (if the process still lives), and
 //   BAZA|zatvorena|<last log line>  when the connection to VOZAC_BAZA closes after
 //                                   the event loop, with the application log's last
@@ -152,5 +153,9 @@ int main(int argc, char** argv)
     qAddPreRoutine(nakon_stvaranja_aplikacije);
     if (const QByteArray ms = qgetenv("VOZAC_PROVJERA_MS"); !ms.isEmpty())
         uspori_provjeru(ms.toULong());
+    else
+        // Never ask the maker's real host from a test: a slow name look-up there
+        // would outlast the close's wait and change the run's last log line.
+        brivo::ui::AzuriranjeWorker::postavi_provjeru([] { return std::optional<brivo::core::InfoAzuriranja>(); });
     return brivo_ulaz(argc, argv, zapis_pokretanja);
 }
