@@ -6,7 +6,8 @@
 // its minimum size. PRIKAZ_STANJE=a|b|c|d fills the fresh database with a
 // shop in one state: a) never exported; b) exported yesterday, one price
 // changed today; c) a long business-subject name and long addresses; d) a
-// change after the export whose deadline has passed.
+// change after the export whose deadline has passed. PRIKAZ_DAN=YYYY-MM-DD
+// shows the window as on that day at the same time of day.
 #include <cstdio>
 
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include "brivo/core/db_manager.h"
+#include "brivo/core/sat.h"
 #include "brivo/core/uvjeti_tekst.h"
 #include "brivo/ui/dialogs/eula_dialog.h"
 #include "brivo/ui/main_window.h"
@@ -125,6 +127,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(300, [] { std::puts("READY"), std::fflush(stdout); });
         return app.exec();
     }
+    if (const QDate dan = QDate::fromString(qEnvironmentVariable("PRIKAZ_DAN"), Qt::ISODate); dan.isValid())
+        brivo::core::Sat::postavi([dan] { return QDateTime(dan, QTime::currentTime()); });
     QTemporaryDir mapa;
     const bool vlastita = argc > 3;
     QElapsedTimer sat;
