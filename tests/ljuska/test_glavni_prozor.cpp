@@ -408,4 +408,45 @@ TEST_F(GlavniProzorTest, StatusnaTrakaStajeUNajmanjiProzor)
     }
 }
 
+TEST_F(GlavniProzorTest, TekstoviPocetneBezOdsijecanjaIPraznihRedaka)
+{
+    // Every wrapped line of the home page, at every window width from the minimum to the
+    // default, gets the height its text needs when painted: no last line cut off, and no
+    // empty line reserved beside a text that fits on fewer.
+    baza->dodaj_artikl(u"proizvod"_s, u"Kruh"_s);
+    baza->dodaj_artikl(u"usluga"_s, u"Šišanje"_s);
+    GlavniProzor p(*baza);
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    cekaj_provjeru(p);
+    QWidget* pocetna = p.stranice.front().second;
+    QList<QLabel*> oznake;
+    for (auto* l : pocetna->findChildren<QLabel*>())
+        if (l->wordWrap() && !l->text().isEmpty())
+            oznake << l;
+    ASSERT_GE(oznake.size(), 3);
+    for (int sirina = p.minimumWidth(); sirina <= 1200; sirina += 2) {
+        for (const int visina : {p.minimumHeight(), 780}) {
+            p.resize(sirina, visina);
+            QApplication::processEvents();
+            for (QLabel* l : std::as_const(oznake)) {
+                if (!l->isVisible())
+                    continue;
+                const QFontMetrics fm(l->font());
+                // The label paints its text inside the contents rectangle, less its indent;
+                // a framed label with no indent of its own gets half an "x".
+                int uvlaka = l->indent();
+                if (uvlaka < 0)
+                    uvlaka = l->frameWidth() > 0 ? fm.horizontalAdvance(u'x') / 2 : 0;
+                const QRect cr = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+                const int treba =
+                    fm.boundingRect(QRect(0, 0, cr.width() - uvlaka, 100000), Qt::TextWordWrap, l->text()).height();
+                EXPECT_GE(cr.height(), treba) << sirina << "x" << visina << " " << l->objectName().toStdString();
+                EXPECT_LT(cr.height(), treba + fm.lineSpacing())
+                    << sirina << "x" << visina << " " << l->objectName().toStdString();
+            }
+        }
+    }
+}
+
 #include "test_glavni_prozor.moc"
