@@ -284,6 +284,12 @@ QDate iso_dan(QStringView tekst)
     return QDate(dijelovi[0], dijelovi[1], dijelovi[2]);
 }
 
+// "?, ?, ?" for n bound values.
+QString upitnici(qsizetype n)
+{
+    return QStringList(n, u"?"_s).join(u", "_s);
+}
+
 // No value or the empty text (a text of blanks is a value).
 bool prazna_vrijednost(const QVariant& v)
 {
@@ -685,10 +691,7 @@ qint64 DatabaseManager::_umetni_artikl(Kursor& cur, const QString& vrsta, const 
         stupci.append(stupac);
         vrijednosti.append(it.value());
     }
-    QStringList upitnici;
-    for (qsizetype i = 0; i < stupci.size(); ++i)
-        upitnici.append(u"?"_s);
-    cur.izvrsi(u"INSERT INTO artikli (%1) VALUES (%2)"_s.arg(stupci.join(u", "_s), upitnici.join(u", "_s)),
+    cur.izvrsi(u"INSERT INTO artikli (%1) VALUES (%2)"_s.arg(stupci.join(u", "_s), upitnici(stupci.size())),
                vrijednosti);
     return cur.zadnji_id();
 }
@@ -1065,16 +1068,13 @@ void DatabaseManager::_dodaj_najnize_cijene(QList<QVariantMap>& artikli, const Q
     constexpr qsizetype SERIJA = 500;
     QMap<qint64, QList<QVariantMap>> povijest;
     for (qsizetype od = 0; od < veze.size(); od += SERIJA) {
-        QStringList upitnici;
         QVariantList p;
-        for (qsizetype i = od; i < std::min(od + SERIJA, veze.size()); ++i) {
-            upitnici.append(u"?"_s);
+        for (qsizetype i = od; i < std::min(od + SERIJA, veze.size()); ++i)
             p.append(veze.at(i));
-        }
         for (const QVariantMap& r :
              _svi(u"SELECT id, artikl_poslovnica_id, vrijedi_od, vrijeme_izmjene, maloprodajna_cijena, "
                   "poseban_oblik_prodaje, naziv_posebnog_oblika FROM povijest_cijena "
-                  "WHERE artikl_poslovnica_id IN (%1)"_s.arg(upitnici.join(u", "_s)),
+                  "WHERE artikl_poslovnica_id IN (%1)"_s.arg(upitnici(p.size())),
                   p))
             povijest[r.value(u"artikl_poslovnica_id"_s).toLongLong()].append(r);
     }
@@ -1729,12 +1729,9 @@ QList<QVariantMap> DatabaseManager::dohvati_evidenciju_datoteka(qint64 prodajno_
         p.append(*filter.do_utc);
     }
     if (!filter.formati.isEmpty()) {
-        QStringList upitnici;
-        for (const QString& f : filter.formati) {
-            upitnici.append(u"?"_s);
+        for (const QString& f : filter.formati)
             p.append(f);
-        }
-        uvjeti.append(u"ed.format IN (%1)"_s.arg(upitnici.join(u", "_s)));
+        uvjeti.append(u"ed.format IN (%1)"_s.arg(upitnici(filter.formati.size())));
     }
     QString sql =
         u"SELECT ed.*, zs.vrijeme AS zadnje_slanje_vrijeme, zs.uspjeh AS zadnje_slanje_uspjeh, "
