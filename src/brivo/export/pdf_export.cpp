@@ -155,8 +155,6 @@ QVariant iznos_najnize_cijene(const QVariant& najniza)
         return {};
     if (najniza.metaType() == QMetaType::fromType<core::NajnizaCijena>())
         return QVariant::fromValue(najniza.value<core::NajnizaCijena>().cijena);
-    if (najniza.typeId() == QMetaType::QVariantMap)
-        return najniza.toMap().value(u"cijena"_s);
     if (najniza.canConvert<QVariantMap>())
         return najniza.toMap().value(u"cijena"_s);
     return najniza;

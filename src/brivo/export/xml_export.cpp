@@ -18,33 +18,35 @@ bool dopusten(char32_t c)
            || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void dodaj_tekst(QString& izlaz, const QString& tekst)
+// tekst must already be free of characters XML does not allow. An attribute
+// also keeps its quote and its line breaks and tabs, which a parser would
+// otherwise fold into blanks.
+void dodaj_escapirano(QString& izlaz, const QString& tekst, bool atribut)
 {
-    for (QChar c : bez_nedopustenih_znakova(tekst)) {
+    for (QChar c : tekst) {
         switch (c.unicode()) {
-        case u'&': izlaz += u"&amp;"_s; break;
-        case u'<': izlaz += u"&lt;"_s; break;
-        case u'>': izlaz += u"&gt;"_s; break;
-        default: izlaz += c;
+        case u'&': izlaz += u"&amp;"_s; continue;
+        case u'<': izlaz += u"&lt;"_s; continue;
+        case u'>': izlaz += u"&gt;"_s; continue;
+        default: break;
         }
+        if (atribut) {
+            switch (c.unicode()) {
+            case u'"': izlaz += u"&quot;"_s; continue;
+            case u'\r': izlaz += u"&#13;"_s; continue;
+            case u'\n': izlaz += u"&#10;"_s; continue;
+            case u'\t': izlaz += u"&#09;"_s; continue;
+            default: break;
+            }
+        }
+        izlaz += c;
     }
 }
 
 void dodaj_atribut(QString& izlaz, const QString& ime, const QString& vrijednost)
 {
     izlaz += u' ' + ime + u"=\""_s;
-    for (QChar c : bez_nedopustenih_znakova(vrijednost)) {
-        switch (c.unicode()) {
-        case u'&': izlaz += u"&amp;"_s; break;
-        case u'<': izlaz += u"&lt;"_s; break;
-        case u'>': izlaz += u"&gt;"_s; break;
-        case u'"': izlaz += u"&quot;"_s; break;
-        case u'\r': izlaz += u"&#13;"_s; break;
-        case u'\n': izlaz += u"&#10;"_s; break;
-        case u'\t': izlaz += u"&#09;"_s; break;
-        default: izlaz += c;
-        }
-    }
+    dodaj_escapirano(izlaz, bez_nedopustenih_znakova(vrijednost), true);
     izlaz += u'"';
 }
 
@@ -119,14 +121,13 @@ QByteArray xml_sadrzaj(const QString& vrsta, const QList<QVariantMap>& artikli, 
         izlaz += u"    <"_s + redak + u'>' + KRAJ_RETKA;
         for (const Stupac& s : stupci) {
             const QString& ime = *s.xml;
-            const QString vrijednost = s.vrijednost(artikl);
             izlaz += u"        <"_s + ime;
-            const QString cisto = bez_nedopustenih_znakova(vrijednost);
+            const QString cisto = bez_nedopustenih_znakova(s.vrijednost(artikl));
             if (cisto.isEmpty()) {
                 izlaz += u" />"_s;
             } else {
                 izlaz += u'>';
-                dodaj_tekst(izlaz, cisto);
+                dodaj_escapirano(izlaz, cisto, false);
                 izlaz += u"</"_s + ime + u'>';
             }
             izlaz += KRAJ_RETKA;
