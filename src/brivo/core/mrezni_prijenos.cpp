@@ -140,6 +140,21 @@ bool ima_kontrolne_znakove(const QString& s)
     return false;
 }
 
+// An address as an error text may show it: a password typed into its login
+// part ("user:password@host") is hidden, the rest stays so the user still
+// recognises what was refused. The last "@" ends the login, so a password
+// holding "/" or "@" is hidden whole.
+QString bez_lozinke(const QString& adresa)
+{
+    const qsizetype shema = adresa.indexOf(u"://"_s);
+    const qsizetype pocetak = shema < 0 ? 0 : shema + 3;
+    const qsizetype et = adresa.lastIndexOf(u'@');
+    const qsizetype dvotocka = adresa.indexOf(u':', pocetak);
+    if (et < pocetak || dvotocka < 0 || dvotocka > et)
+        return adresa;
+    return adresa.left(dvotocka + 1) + u"***"_s + adresa.mid(et);
+}
+
 // The port option as the sender's port, or a clear refusal.
 int port_opcije(const QVariantMap& o, int zadani, const QString& prefiks)
 {
@@ -165,7 +180,7 @@ void provjeri_ime_posluzitelja(const QString& host, const QString& prefiks, cons
         ispravno = ispravno && dopusten;
     }
     if (!ispravno)
-        throw PrijenosGreska(prefiks + u"adresa poslužitelja '"_s + host
+        throw PrijenosGreska(prefiks + u"adresa poslužitelja '"_s + bez_lozinke(host)
                              + u"' nije ispravno ime poslužitelja — upišite samo ime (npr. "_s + primjer
                              + u"), bez oznake protokola kao što je ftp:// ili https:// i bez putanje."_s);
 }
@@ -205,7 +220,7 @@ bool pocinje_bez_velicine(const QString& s, const QString& prefiks)
 void provjeri_web_adresu(const QString& host, const QString& prefiks)
 {
     if (!pocinje_bez_velicine(host, u"https://"_s) && !pocinje_bez_velicine(host, u"http://"_s))
-        throw PrijenosGreska(prefiks + u"adresa '"_s + host
+        throw PrijenosGreska(prefiks + u"adresa '"_s + bez_lozinke(host)
                              + u"' ne počinje s https:// — upišite punu adresu poslužitelja (npr. https://www.primjer.hr/cjenik)."_s);
     const QUrl u(host.trimmed());
     if (!u.userInfo().isEmpty())
@@ -666,7 +681,7 @@ void _odbij_nesifrirani_url(const QString& url, bool salje_tajnu)
         return;
     const QString ociscen = url.trimmed();
     if (ociscen.toLower().startsWith(u"http://"_s))
-        throw PrijenosGreska(u"Adresa "_s + ociscen
+        throw PrijenosGreska(u"Adresa "_s + bez_lozinke(ociscen)
                              + u" koristi nešifrirani http:// — lozinka ili token putovali bi internetom kao čisti tekst. Upotrijebite https:// adresu."_s);
 }
 
@@ -956,7 +971,7 @@ void posalji_cloud_sync(const QString& api_token, const QString& oib, const QStr
     const QString adresa = zadana.isValid() && !zadana.isNull() ? zadana.toString() : CLOUD_SYNC_URL();
     Zaglavlja zaglavlja(curl_slist_append(nullptr, bearer_zaglavlje(api_token, prefiks).constData()));
     if (!pocinje_bez_velicine(adresa, u"https://"_s))
-        throw PrijenosGreska(prefiks + u"adresa usluge '"_s + adresa + u"' ne koristi https:// — datoteka nije poslana."_s);
+        throw PrijenosGreska(prefiks + u"adresa usluge '"_s + bez_lozinke(adresa) + u"' ne koristi https:// — datoteka nije poslana."_s);
     const TestnePostavkePrijenosa ok = okruzenje();
     try {
         CurlSlanje p(local_path, "https");
