@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "brivo/core/mrezni_prijenos.h"
 #include "brivo/core/paths.h"
 #include "brivo/postavke_izgradnje.h"
 
@@ -141,20 +142,13 @@ std::optional<InfoAzuriranja> provjeri_azuriranje(const QString& trenutna_verzij
         const QByteArray adresa = url.toUtf8();
         const long ms = std::max(1L, std::lround(timeout * 1000.0));
         Prijem prijem;
+        // Both checks on and the system's trust, to which the bundle is added below.
+        _postavi_curl_osnovu(c, "https", TlsKontekst{}, ms, std::max(1L, std::lround(std::ceil(timeout))));
         curl_easy_setopt(c, CURLOPT_URL, adresa.constData());
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(c, CURLOPT_USERAGENT, KORISNICKI_AGENT);
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
-        // No data for the time-out's length ends the wait.
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(std::ceil(timeout))));
         curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(NAJVECA_VELICINA_MANIFESTA));
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, primi);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &prijem);
@@ -162,9 +156,6 @@ std::optional<InfoAzuriranja> provjeri_azuriranje(const QString& trenutna_verzij
         curl_blob blob{povjerenje.data(), size_t(povjerenje.size()), CURL_BLOB_NOCOPY};
         if (!povjerenje.isEmpty())
             curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
-#ifdef _WIN32
-        curl_easy_setopt(c, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
-#endif
         if (curl_easy_perform(c) != CURLE_OK || prijem.prevelik)
             return std::nullopt;
         long status = 0;

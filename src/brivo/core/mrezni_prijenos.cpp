@@ -18,7 +18,7 @@
 #include <QHash>
 #include <QUrl>
 
-#include "brivo/core/paths.h"
+#include "brivo/core/azuriranje.h"
 #include "brivo/postavke_izgradnje.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -140,6 +140,21 @@ bool ima_kontrolne_znakove(const QString& s)
     return false;
 }
 
+// An address as an error text may show it: a password typed into its login
+// part ("user:password@host") is hidden, the rest stays so the user still
+// recognises what was refused. The last "@" ends the login, so a password
+// holding "/" or "@" is hidden whole.
+QString bez_lozinke(const QString& adresa)
+{
+    const qsizetype shema = adresa.indexOf(u"://"_s);
+    const qsizetype pocetak = shema < 0 ? 0 : shema + 3;
+    const qsizetype et = adresa.lastIndexOf(u'@');
+    const qsizetype dvotocka = adresa.indexOf(u':', pocetak);
+    if (et < pocetak || dvotocka < 0 || dvotocka > et)
+        return adresa;
+    return adresa.left(dvotocka + 1) + u"***"_s + adresa.mid(et);
+}
+
 // The port option as the sender's port, or a clear refusal.
 int port_opcije(const QVariantMap& o, int zadani, const QString& prefiks)
 {
@@ -165,7 +180,7 @@ void provjeri_ime_posluzitelja(const QString& host, const QString& prefiks, cons
         ispravno = ispravno && dopusten;
     }
     if (!ispravno)
-        throw PrijenosGreska(prefiks + u"adresa poslužitelja '"_s + host
+        throw PrijenosGreska(prefiks + u"adresa poslužitelja '"_s + bez_lozinke(host)
                              + u"' nije ispravno ime poslužitelja — upišite samo ime (npr. "_s + primjer
                              + u"), bez oznake protokola kao što je ftp:// ili https:// i bez putanje."_s);
 }
@@ -205,7 +220,7 @@ bool pocinje_bez_velicine(const QString& s, const QString& prefiks)
 void provjeri_web_adresu(const QString& host, const QString& prefiks)
 {
     if (!pocinje_bez_velicine(host, u"https://"_s) && !pocinje_bez_velicine(host, u"http://"_s))
-        throw PrijenosGreska(prefiks + u"adresa '"_s + host
+        throw PrijenosGreska(prefiks + u"adresa '"_s + bez_lozinke(host)
                              + u"' ne počinje s https:// — upišite punu adresu poslužitelja (npr. https://www.primjer.hr/cjenik)."_s);
     const QUrl u(host.trimmed());
     if (!u.userInfo().isEmpty())
@@ -325,37 +340,22 @@ void postavi(CURL* c, CURLoption o, const QByteArray& v)
     curl_easy_setopt(c, o, v.constData());
 }
 
-CurlRucka nova_rucka(CurlStanje& s, const char* protokoli)
+CurlRucka nova_rucka(CurlStanje& s, const char* protokoli, const TlsKontekst& tls, int spajanje_s, int prijenos_s)
 {
     modul();
     CurlRucka c(curl_easy_init());
     if (!c)
         throw KlijentGreska(u"mrežna biblioteka nije se mogla pokrenuti"_s);
     CURL* h = c.get();
-    postavi(h, CURLOPT_NOSIGNAL, 1L);
+    _postavi_curl_osnovu(h, protokoli, tls, spajanje_s * 1000L, prijenos_s);
     postavi(h, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protokoli);
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protokoli);
     postavi(h, CURLOPT_FOLLOWLOCATION, 0L);
-    postavi(h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     postavi(h, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, s.greska);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, primi_zaglavlje);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &s);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, odbaci_tijelo);
     return c;
-}
-
-void postavi_tls(CURL* h, const TlsKontekst& k)
-{
-    postavi(h, CURLOPT_SSL_VERIFYPEER, k.provjeri_certifikat ? 1L : 0L);
-    postavi(h, CURLOPT_SSL_VERIFYHOST, k.provjeri_ime ? 2L : 0L);
-    if (!k.ca_datoteka.isEmpty())
-        postavi(h, CURLOPT_CAINFO, QFile::encodeName(k.ca_datoteka));
-#ifdef _WIN32
-    else
-        postavi(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));  // the system certificate store
-#endif
 }
 
 void postavi_citanje(CURL* h, CurlStanje& s)
@@ -379,18 +379,21 @@ void otvori_lokalnu(QFile& f)
 }
 
 // One upload through libcurl: the local file open for reading and a handle
-// that knows where to report to, with the options every sender shares.
+// that knows where to report to, with the options every sender shares. A
+// stalled transfer is one that moves no byte for `prijenos_s` seconds.
 struct CurlSlanje {
     QFile lokalna;
     CurlStanje s;
     CurlRucka rucka;
     CURL* h = nullptr;
 
-    CurlSlanje(const QString& local_path, const char* protokoli) : lokalna(local_path)
+    CurlSlanje(const QString& local_path, const char* protokoli, const TlsKontekst& tls, int spajanje_s,
+               int prijenos_s)
+        : lokalna(local_path)
     {
         otvori_lokalnu(lokalna);
         s.datoteka = &lokalna;
-        rucka = nova_rucka(s, protokoli);
+        rucka = nova_rucka(s, protokoli, tls, spajanje_s, prijenos_s);
         h = rucka.get();
     }
 
@@ -401,14 +404,6 @@ struct CurlSlanje {
         postavi_citanje(h, s);
     }
 };
-
-// A stalled transfer is one that moves no byte for `prijenos_s` seconds.
-void postavi_rokove(CURL* h, int spajanje_s, int prijenos_s)
-{
-    postavi(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(spajanje_s));
-    postavi(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    postavi(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(prijenos_s));
-}
 
 void postavi_http_prijavu(CURL* h, const QString& username, const QString& password)
 {
@@ -423,7 +418,7 @@ TlsKontekst web_tls(bool ne_provjeravaj_certifikat)
 {
     TlsKontekst tls = _tls_kontekst(ne_provjeravaj_certifikat);
     if (tls.ca_datoteka.isEmpty())
-        tls.ca_datoteka = resursi_dir() + u"/ca-bundle.pem"_s;
+        tls.ca_datoteka = putanja_ca_paketa();
     return tls;
 }
 
@@ -551,6 +546,27 @@ QString sftp_tekst(sftp_session sftp, ssh_session ssh)
 
 // ---------------------------------------------------------------------------
 
+void _postavi_curl_osnovu(void* rucka, const char* protokoli, const TlsKontekst& tls, long spajanje_ms,
+                          long tisina_s)
+{
+    CURL* h = rucka;
+    postavi(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protokoli);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protokoli);
+    postavi(h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    postavi(h, CURLOPT_SSL_VERIFYPEER, tls.provjeri_certifikat ? 1L : 0L);
+    postavi(h, CURLOPT_SSL_VERIFYHOST, tls.provjeri_ime ? 2L : 0L);
+    if (!tls.ca_datoteka.isEmpty())
+        postavi(h, CURLOPT_CAINFO, QFile::encodeName(tls.ca_datoteka));
+#ifdef _WIN32
+    else
+        postavi(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));  // the system certificate store
+#endif
+    postavi(h, CURLOPT_CONNECTTIMEOUT_MS, spajanje_ms);
+    postavi(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    postavi(h, CURLOPT_LOW_SPEED_TIME, tisina_s);
+}
+
 QString CLOUD_SYNC_URL()
 {
     return modul().cloud_sync_url;
@@ -666,7 +682,7 @@ void _odbij_nesifrirani_url(const QString& url, bool salje_tajnu)
         return;
     const QString ociscen = url.trimmed();
     if (ociscen.toLower().startsWith(u"http://"_s))
-        throw PrijenosGreska(u"Adresa "_s + ociscen
+        throw PrijenosGreska(u"Adresa "_s + bez_lozinke(ociscen)
                              + u" koristi nešifrirani http:// — lozinka ili token putovali bi internetom kao čisti tekst. Upotrijebite https:// adresu."_s);
 }
 
@@ -829,7 +845,7 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
     const TestnePostavkePrijenosa ok = okruzenje();
     try {
         const TlsKontekst tls = _tls_kontekst(istina_opcije(opcije, u"ne_provjeravaj_certifikat"_s));
-        CurlSlanje p(local_path, "ftp");
+        CurlSlanje p(local_path, "ftp", tls, ok.timeout_spajanja_s, ok.timeout_prijenosa_s);
         CURL* h = p.h;
         const CurlStanje& s = p.s;
         // STOR carries the remote path exactly as given, without CWD steps.
@@ -844,12 +860,10 @@ void posalji_ftps(const QString& host, const QString& username, const QString& p
         postavi(h, CURLOPT_USERNAME, username.toUtf8());
         postavi(h, CURLOPT_PASSWORD, password.toUtf8());
         p.salji_datoteku();
-        postavi_tls(h, tls);
         // The libcurl of Debian 12 ends the TLS 1.3 data connection of an upload
         // too early for vsftpd and others, which then answer 426 and keep a cut
         // file; over TLS 1.2 the data connection ends cleanly.
         postavi(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
-        postavi_rokove(h, ok.timeout_spajanja_s, ok.timeout_prijenosa_s);
         postavi(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(ok.timeout_prijenosa_s));
 
         const CURLcode rc = curl_easy_perform(h);
@@ -887,14 +901,12 @@ void posalji_webdav(const QString& host, const QString& username, const QString&
     const TestnePostavkePrijenosa ok = okruzenje();
     try {
         const TlsKontekst tls = web_tls(istina_opcije(opcije, u"ne_provjeravaj_certifikat"_s));
-        CurlSlanje p(local_path, "http,https");
+        // One wait for everything the WebDAV client does.
+        CurlSlanje p(local_path, "http,https", tls, ok.timeout_prijenosa_s, ok.timeout_prijenosa_s);
         postavi(p.h, CURLOPT_URL, kodiraj_url(pridruzi_putanju(host.trimmed(), remote_path)));
         if (!username.isEmpty())
             postavi_http_prijavu(p.h, username, password);
         p.salji_datoteku();
-        postavi_tls(p.h, tls);
-        // One wait for everything the WebDAV client does.
-        postavi_rokove(p.h, ok.timeout_prijenosa_s, ok.timeout_prijenosa_s);
 
         const long status = izvedi_http(p, ok.timeout_prijenosa_s);
         if (status == 404 || status == 409)
@@ -927,7 +939,7 @@ void posalji_http(const QString& host, const QString& username, const QString& p
     const TestnePostavkePrijenosa ok = okruzenje();
     try {
         const TlsKontekst tls = web_tls(istina_opcije(opcije, u"ne_provjeravaj_certifikat"_s));
-        CurlSlanje p(local_path, "http,https");
+        CurlSlanje p(local_path, "http,https", tls, ok.timeout_spajanja_s, ok.timeout_prijenosa_s);
         postavi(p.h, CURLOPT_URL, kodiraj_url(url));
         p.salji_datoteku();
         if (metoda != u"PUT"_s)
@@ -936,8 +948,6 @@ void posalji_http(const QString& host, const QString& username, const QString& p
             curl_easy_setopt(p.h, CURLOPT_HTTPHEADER, zaglavlja.get());
         else if (!username.isEmpty())
             postavi_http_prijavu(p.h, username, password);  // with a token the token alone authorises
-        postavi_tls(p.h, tls);
-        postavi_rokove(p.h, ok.timeout_spajanja_s, ok.timeout_prijenosa_s);
 
         provjeri_http_status(izvedi_http(p, ok.timeout_prijenosa_s), p.s);
     } catch (...) {
@@ -956,10 +966,11 @@ void posalji_cloud_sync(const QString& api_token, const QString& oib, const QStr
     const QString adresa = zadana.isValid() && !zadana.isNull() ? zadana.toString() : CLOUD_SYNC_URL();
     Zaglavlja zaglavlja(curl_slist_append(nullptr, bearer_zaglavlje(api_token, prefiks).constData()));
     if (!pocinje_bez_velicine(adresa, u"https://"_s))
-        throw PrijenosGreska(prefiks + u"adresa usluge '"_s + adresa + u"' ne koristi https:// — datoteka nije poslana."_s);
+        throw PrijenosGreska(prefiks + u"adresa usluge '"_s + bez_lozinke(adresa) + u"' ne koristi https:// — datoteka nije poslana."_s);
     const TestnePostavkePrijenosa ok = okruzenje();
     try {
-        CurlSlanje p(local_path, "https");
+        // The service's certificate is always checked.
+        CurlSlanje p(local_path, "https", web_tls(false), ok.timeout_clouda_s, ok.timeout_clouda_s);
         CURL* h = p.h;
         postavi(h, CURLOPT_URL, kodiraj_url(adresa.trimmed()));
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, zaglavlja.get());
@@ -972,9 +983,6 @@ void posalji_cloud_sync(const QString& api_token, const QString& oib, const QStr
         curl_mime_filename(dio, naziv_datoteke(local_path).toUtf8().constData());
         curl_mime_data_cb(dio, static_cast<curl_off_t>(p.lokalna.size()), citaj_datoteku, trazi_u_datoteci, nullptr, &p.s);
         curl_easy_setopt(h, CURLOPT_MIMEPOST, forma.get());
-        // The service's certificate is always checked.
-        postavi_tls(h, web_tls(false));
-        postavi_rokove(h, ok.timeout_clouda_s, ok.timeout_clouda_s);
 
         provjeri_http_status(izvedi_http(p, ok.timeout_clouda_s), p.s);
     } catch (const PrijenosGreska&) {

@@ -204,6 +204,14 @@ struct TlsKontekst {
     QString ca_datoteka;
 };
 
+// What every libcurl request of the program sets alike, so the uploads and
+// the update check cannot drift apart on it: only `protokoli` (redirects
+// included), no .netrc, no signals, the server checked as `tls` says, at most
+// `spajanje_ms` to connect and `tisina_s` seconds without a byte before the
+// transfer is given up. `rucka` is the CURL handle.
+void _postavi_curl_osnovu(void* rucka, const char* protokoli, const TlsKontekst& tls, long spajanje_ms,
+                          long tisina_s);
+
 TlsKontekst _tls_kontekst(bool ne_provjeravaj_certifikat);
 std::exception_ptr _nadji_gresku_certifikata(std::exception_ptr ex);
 QString _poruka_greske_certifikata(const QString& host, std::exception_ptr greska);
