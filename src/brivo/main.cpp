@@ -23,15 +23,10 @@
 
 namespace brivo {
 
-namespace {
-
 using namespace Qt::Literals::StringLiterals;
-
-}  // namespace
 
 int main(int argc, char** argv, BrivoZapisPokretanja zabiljezi)
 {
-    (void)zabiljezi;
     core::Logger* logger = core::postavi_logiranje();
 
     QApplication app(argc, argv);

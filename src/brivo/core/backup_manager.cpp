@@ -298,12 +298,9 @@ std::optional<QString> napravi_automatsku_sigurnosnu_kopiju()
         _kopiraj_sqlite(baza, kopija);
         _rotiraj_stare_kopije(mapa);
         return kopija;
-    } catch (const fs::filesystem_error&) {
-        log().warning_s_greskom(std::current_exception(), QStringLiteral("Automatska sigurnosna kopija baze nije uspjela."));
-    } catch (const GreskaKopijeSqlite&) {
-        log().warning_s_greskom(std::current_exception(), QStringLiteral("Automatska sigurnosna kopija baze nije uspjela."));
     } catch (const std::runtime_error&) {
-        // get_db_path() without any known home folder.
+        // File-system and SQLite faults, and get_db_path() without any known
+        // home folder: a failed automatic copy never stops the program.
         log().warning_s_greskom(std::current_exception(), QStringLiteral("Automatska sigurnosna kopija baze nije uspjela."));
     }
     return std::nullopt;

@@ -123,6 +123,13 @@ PlanUvoza pripremi_plan(DatabaseManager& baza, std::shared_ptr<const UvoznaDatot
                         std::optional<QDate> referentni_datum_proizvoda = std::nullopt,
                         std::optional<QDate> vrijedi_od = std::nullopt);
 
+// A reference date kept in the settings as YYYY-MM-DD; a missing, empty or
+// unreadable value gives `zadano`. The plan and the import dialog read the
+// settings with this one rule, so both stand on the same day.
+QDate _datum_iz_konfiguracije(const std::optional<QString>& vrijednost, QDate zadano);
+inline const QDate ZADANI_REFERENTNI_DATUM_NOVI{2026, 9, 10};
+inline const QDate ZADANI_REFERENTNI_DATUM_POSTOJECI{2025, 5, 2};
+
 // What the plan reads from the database, already read: the two configured
 // reference dates (texts or no value), every article (inactive ones included)
 // in name order and the price records valid on the plan's day by article id.

@@ -102,6 +102,14 @@ QString _bk(const QVariant& vrijednost) { return _bez_bjelina(tekst_ili_prazno(v
 
 QString _prikaz_datuma(QDate d) { return d.toString(u"dd.MM.yyyy."_s); }
 
+QDate _datum_iz_konfiguracije(const std::optional<QString>& vrijednost, QDate zadano)
+{
+    if (!vrijednost || vrijednost->isEmpty())
+        return zadano;
+    const QDate d = QDate::fromString(*vrijednost, u"yyyy-MM-dd"_s);
+    return d.isValid() && vrijednost->size() == 10 ? d : zadano;
+}
+
 namespace {
 
 QVariant iznos_v(const std::optional<Iznos>& i) { return i ? QVariant::fromValue(*i) : QVariant(); }
@@ -116,14 +124,6 @@ struct Mape {
     QHash<QString, const QVariantMap*> nazivi_proizvoda;
     QHash<QString, Artikli> usluge_po_nazivu;
 };
-
-QDate datum_iz_teksta(const std::optional<QString>& t, QDate zadano)
-{
-    if (!t || t->isEmpty())
-        return zadano;
-    const QDate d = QDate::fromString(*t, u"yyyy-MM-dd"_s);
-    return d.isValid() && t->size() == 10 ? d : zadano;
-}
 
 struct Prepoznavanje {
     const QVariantMap* artikl = nullptr;
@@ -401,8 +401,8 @@ PlanUvoza pripremi_plan_iz_podataka(const PodaciZaPlan& podaci, std::shared_ptr<
                                     qint64 prodajno_mjesto_id, std::optional<QDate> referentni_datum_proizvoda,
                                     QDate dan)
 {
-    const QDate ref_opci = datum_iz_teksta(podaci.referentni_datum_novi, QDate(2026, 9, 10));
-    const QDate ref_raniji = datum_iz_teksta(podaci.referentni_datum_postojeci, QDate(2025, 5, 2));
+    const QDate ref_opci = _datum_iz_konfiguracije(podaci.referentni_datum_novi, ZADANI_REFERENTNI_DATUM_NOVI);
+    const QDate ref_raniji = _datum_iz_konfiguracije(podaci.referentni_datum_postojeci, ZADANI_REFERENTNI_DATUM_POSTOJECI);
     const QDate zadani_proizvodi = referentni_datum_proizvoda.value_or(ref_opci);
 
     Mape m;

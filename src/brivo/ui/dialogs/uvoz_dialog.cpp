@@ -167,13 +167,6 @@ QLabel* oznaka(const QString& tekst, const QString& ime, QWidget* roditelj)
     return l;
 }
 
-QDate datum_iz_konfiguracije(const std::optional<QString>& vrijednost, QDate zadano)
-{
-    const QString t = vrijednost.value_or(QString());
-    const QDate d = QDate::fromString(t, u"yyyy-MM-dd"_s);
-    return d.isValid() ? d : zadano;
-}
-
 }  // namespace
 
 // ---- The dialog -----------------------------------------------------------------
@@ -189,7 +182,7 @@ UvozDialog::UvozDialog(DatabaseManager& baza_, UvoznaDatoteka datoteka_, QWidget
 
 QDate UvozDialog::_datum_konfiguracije(const QString& kljuc, QDate zadano)
 {
-    return datum_iz_konfiguracije(baza.dohvati_konfiguraciju(kljuc), zadano);
+    return _datum_iz_konfiguracije(baza.dohvati_konfiguraciju(kljuc), zadano);
 }
 
 void UvozDialog::_izgradi_sucelje()
@@ -222,8 +215,8 @@ void UvozDialog::_izgradi_sucelje()
     obrazac->addRow(u"Prodajno mjesto"_s, polje_mjesto);
 
     polje_referentni = new QComboBox(this);
-    const QDate opci = _datum_konfiguracije(u"referentni_datum_novi"_s, QDate(2026, 9, 10));
-    const QDate raniji = _datum_konfiguracije(u"referentni_datum_postojeci"_s, QDate(2025, 5, 2));
+    const QDate opci = _datum_konfiguracije(u"referentni_datum_novi"_s, ZADANI_REFERENTNI_DATUM_NOVI);
+    const QDate raniji = _datum_konfiguracije(u"referentni_datum_postojeci"_s, ZADANI_REFERENTNI_DATUM_POSTOJECI);
     polje_referentni->addItem(_prikaz_datuma(opci) + u" — opći referentni datum"_s, opci);
     polje_referentni->addItem(_prikaz_datuma(raniji)
                                   + u" — hrana, piće, kozmetika, sredstva za čišćenje, toaletne potrepštine, proizvodi "
