@@ -8,8 +8,6 @@
 
 namespace brivo::core {
 
-namespace {
-
 QString mapa_programa()
 {
     if (je_pakirana_izvedba()) {
@@ -32,8 +30,6 @@ QString mapa_programa()
     mapa.cdUp();
     return mapa.absolutePath();
 }
-
-}  // namespace
 
 bool je_pakirana_izvedba()
 {
